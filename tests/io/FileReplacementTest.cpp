@@ -1,13 +1,19 @@
 #include "IoTestSupport.h"
 #include <io/FileOutputStream.h>
 #include <io/FileReplacement.h>
+#include <io/FileNotFoundException.h>
 #include <io/IOException.h>
+#include <support/ChildProcess.h>
 #include <support/FullDisk.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -224,54 +230,240 @@ TEST(FileReplacementTest, ASaverKilledAtRandomLeavesTheOldOrTheNewFileWhole)
 	EXPECT_EQ(std::vector<std::string>{"save.lua"}, directory.entries());
 }
 
-// The number of a process that has ended.
-pid_t endedProcess()
+// The body of a child that saves path through commands: 'o' opens a replacement of path, 'f'
+// writes the whole of text and 'h' its first half, 'c' commits; each is answered '+', or '-' when
+// it threw. The end of the commands ends the child at once, the replacement left as it was.
+std::function<void(int, int)> commandedSave(const std::string& path, const std::string& text)
 {
-	const pid_t child = fork();
-	if (child == 0)
+	return [path, text](int in, int out) {
+		std::optional<io::FileReplacement> save;
+		for (char command = 0; read(in, &command, 1) == 1;)
+		{
+			char reply = '+';
+			try
+			{
+				if (command == 'o')
+					save.emplace(path.c_str());
+				else if (command == 'c')
+					save->commit();
+				else
+					save->write(text.data(), command == 'h' ? text.size() / 2 : text.size());
+			}
+			catch (const io::IOException&)
+			{
+				reply = '-';
+			}
+			if (write(out, &reply, 1) != 1)
+				break;
+		}
+		// Ends here, as a killed writer would, before the replacement's destructor can clean up.
 		std::_Exit(0);
-	waitpid(child, nullptr, 0);
-	return child;
+	};
 }
 
-std::string temporaryName(const std::string& file, pid_t writer, unsigned number)
+// A replacement of path under way in a child process: open with text written, until end().
+struct SaveUnderWay : testsupport::ChildProcess
 {
-	return file + "." + std::to_string(writer) + "." + std::to_string(number) + ".tmp";
+	SaveUnderWay(const std::string& path, const std::string& text) :
+		ChildProcess(commandedSave(path, text))
+	{
+		EXPECT_EQ('+', ask('o'));
+		EXPECT_EQ('+', ask('f'));
+	}
+};
+
+std::vector<std::string> added(std::vector<std::string> before, std::vector<std::string> after)
+{
+	std::vector<std::string> names;
+	std::sort(before.begin(), before.end());
+	std::sort(after.begin(), after.end());
+	std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(names));
+	return names;
 }
 
 TEST(FileReplacementTest, ASaveRemovesTheTemporaryFilesOfItsNameThatNoRunningWriterHolds)
 {
 	iotest::TemporaryDirectory directory;
 	const std::string path = directory.file("save.lua");
-	const pid_t ended = endedProcess();
+	SaveUnderWay ended(path, "ended");
+	ended.end();
+	const std::vector<std::string> endedEntry = directory.entries();
+	SaveUnderWay running(path, "running");
+	const std::vector<std::string> runningEntry = added(endedEntry, directory.entries());
+	// A save of the same name that this process has under way keeps its temporary file too.
+	io::FileReplacement underWay(path.c_str());
+	underWay.write("under way", 9);
+	std::vector<std::string> before = endedEntry;
+	before.insert(before.end(), runningEntry.begin(), runningEntry.end());
+	const std::vector<std::string> underWayEntry = added(before, directory.entries());
+	ASSERT_EQ(1u, endedEntry.size());
+	ASSERT_EQ(1u, runningEntry.size());
+	ASSERT_EQ(1u, underWayEntry.size());
 	const struct
 	{
 		std::string entry;
 		bool kept;
-	} entries[] = {
-		{temporaryName("save.lua", ended, 3), false},
-		{temporaryName("save.lua", getpid(), 4000000000u), false},
-		{temporaryName("save.lua", getppid(), 3), true},
-		{temporaryName("other.lua", ended, 3), true},
-		{temporaryName("save.lu", ended, 3), true},
-		{"save.lua." + std::to_string(ended) + ".x.tmp", true},
+	} others[] = {
+		{"save.lua.0123456789abcdef.tmp", false},
+		{"other.lua.0123456789abcdef.tmp", true},
+		{"save.lu.0123456789abcdef.tmp", true},
+		{"save.lua.0123456789abcdeg.tmp", true},
+		{"save.lua.0123456789ABCDEF.tmp", true},
+		{"save.lua.0123456789abcde.tmp", true},
 		{"save.lua.bak", true},
 	};
-	// A save of the same name that this process has under way keeps its temporary file.
-	io::FileReplacement underWay(path.c_str());
-	underWay.write("under way", 9);
-	ASSERT_EQ(1u, directory.entries().size());
-	const std::string underWayEntry = directory.entries()[0];
-	for (const auto& entry : entries)
-		iotest::writeFile(directory.file(entry.entry), "left");
+	for (const auto& other : others)
+		iotest::writeFile(directory.file(other.entry), "left");
+	std::filesystem::create_directory(directory.file("save.lua.fedcba9876543210.tmp"));
 
 	io::FileReplacement::replace(path.c_str(), "saved", 5);
 	const std::vector<std::string> after = directory.entries();
-	for (const auto& entry : entries)
-		EXPECT_EQ(entry.kept, std::count(after.begin(), after.end(), entry.entry) == 1) << entry.entry;
-	EXPECT_EQ(1, std::count(after.begin(), after.end(), underWayEntry));
+	const auto kept = [&](const std::string& entry) { return std::count(after.begin(), after.end(), entry) == 1; };
+	EXPECT_FALSE(kept(endedEntry[0])) << "the temporary of a writer that died";
+	EXPECT_TRUE(kept(runningEntry[0])) << "the temporary of a writer in another process";
+	EXPECT_TRUE(kept(underWayEntry[0])) << "the temporary of a writer in this process";
+	EXPECT_TRUE(kept("save.lua.fedcba9876543210.tmp")) << "a directory";
+	for (const auto& other : others)
+		EXPECT_EQ(other.kept, kept(other.entry)) << other.entry;
+	EXPECT_EQ('+', running.ask('c'));
+	EXPECT_EQ("running", iotest::readFile(path));
 	underWay.commit();
 	EXPECT_EQ("under way", iotest::readFile(path));
+}
+
+// Two sandboxed copies of the game share a folder: each is process 1 of a namespace of its own.
+// A's temporary file is written in full when B starts its save (and with it the clean-up of left
+// temporaries) and writes half; A commits, and B dies before it does.
+TEST(FileReplacementTest, WritersWithTheSameProcessNumberNeverCommitEachOthersFiles)
+{
+	iotest::TemporaryDirectory directory;
+	const std::string path = directory.file("save.lua");
+	const std::string old = "old", first = generation(1), second = generation(2);
+	io::FileReplacement::replace(path.c_str(), old.data(), old.size());
+	testsupport::ChildProcess a(commandedSave(path, first), testsupport::ChildProcess::Namespaces::OWN);
+	testsupport::ChildProcess b(commandedSave(path, second), testsupport::ChildProcess::Namespaces::OWN);
+	if (!a.refusal().empty() || !b.refusal().empty())
+		GTEST_SKIP() << "the system gives no process namespace of its own: " << (a.refusal().empty() ? b.refusal() : a.refusal());
+	ASSERT_EQ(1, a.pid());
+	ASSERT_EQ(1, b.pid());
+
+	EXPECT_EQ('+', a.ask('o'));
+	EXPECT_EQ('+', a.ask('f'));
+	EXPECT_EQ('+', b.ask('o'));
+	EXPECT_EQ('+', b.ask('h'));
+	const bool committed = a.ask('c') == '+';
+	b.end();
+	a.end();
+	EXPECT_TRUE(committed) << "B took A's temporary file for one left behind";
+	const std::string saved = iotest::readFile(path);
+	EXPECT_EQ(committed ? "A's" : "the old", saved == first ? "A's" : saved == old ? "the old" : "another") << " content";
+
+	io::FileReplacement::replace(path.c_str(), old.data(), old.size());
+	EXPECT_EQ(std::vector<std::string>{"save.lua"}, directory.entries()) << "B's temporary file stays";
+}
+
+// Should the temporary file go and another file take its name (a writer that does not follow the
+// lock), the commit puts neither in place and leaves the other file alone.
+TEST(FileReplacementTest, ACommitNeverPutsInPlaceAFileThatTookItsTemporarysName)
+{
+	iotest::TemporaryDirectory directory;
+	const std::string path = directory.file("save.lua");
+	io::FileReplacement::replace(path.c_str(), "old", 3);
+	io::FileReplacement save(path.c_str());
+	save.write("new", 3);
+	const std::vector<std::string> temporary = added({"save.lua"}, directory.entries());
+	ASSERT_EQ(1u, temporary.size());
+	std::filesystem::remove(directory.file(temporary[0]));
+	iotest::writeFile(directory.file(temporary[0]), "other");
+
+	EXPECT_EQ(closeFailure(path, std::strerror(ENOENT)), messageOf([&] { save.commit(); }));
+	EXPECT_EQ("old", iotest::readFile(path));
+	EXPECT_EQ("other", iotest::readFile(directory.file(temporary[0])));
+}
+
+// What a writer of concurrentSaves reports when its saves are done.
+struct SavesReport
+{
+	int failures = 0;
+	// Reads right after a commit that found no whole save of any writer.
+	int torn = 0;
+	char firstFailure[256] = "";
+};
+
+constexpr unsigned CONCURRENT_SAVES = 100;
+
+std::string concurrentSave(unsigned writer, unsigned save)
+{
+	return "writer " + std::to_string(writer) + " " + generation(writer * CONCURRENT_SAVES + save);
+}
+
+// Whether text is the whole of some save of some writer.
+bool isWholeSave(const std::string& text)
+{
+	unsigned writer = 0;
+	unsigned number = 0;
+	if (std::sscanf(text.c_str(), "writer %u generation %u", &writer, &number) != 2 || number < writer * CONCURRENT_SAVES)
+		return false;
+	return text == concurrentSave(writer, number - writer * CONCURRENT_SAVES);
+}
+
+// The body of a child that, told to go, saves path CONCURRENT_SAVES times in pieces, reads it back
+// after each commit, and answers with its SavesReport.
+std::function<void(int, int)> concurrentSaves(const std::string& path, unsigned writer)
+{
+	return [path, writer](int in, int out) {
+		constexpr size_t PIECE_BYTES = 1000;
+		char go = 0;
+		if (read(in, &go, 1) != 1)
+			return;
+		SavesReport report;
+		for (unsigned number = 0; number < CONCURRENT_SAVES; ++number)
+		{
+			const std::string text = concurrentSave(writer, number);
+			try
+			{
+				io::FileReplacement save(path.c_str());
+				for (size_t at = 0; at < text.size(); at += PIECE_BYTES)
+					save.write(text.data() + at, std::min(PIECE_BYTES, text.size() - at));
+				save.commit();
+				report.torn += !isWholeSave(iotest::readFile(path));
+			}
+			catch (const io::IOException& e)
+			{
+				if (report.failures++ == 0)
+					std::snprintf(report.firstFailure, sizeof report.firstFailure, "%s", e.getMessage().format().c_str());
+			}
+		}
+		if (write(out, &report, sizeof report) != static_cast<ssize_t>(sizeof report))
+			std::_Exit(1);
+	};
+}
+
+TEST(FileReplacementTest, ConcurrentWritersWithTheSameProcessNumberLoseNoSave)
+{
+	constexpr unsigned WRITERS = 4;
+	iotest::TemporaryDirectory directory(fastTemporaryBase());
+	const std::string path = directory.file("save.lua");
+	std::vector<std::unique_ptr<testsupport::ChildProcess>> writers;
+	for (unsigned writer = 0; writer < WRITERS; ++writer)
+	{
+		writers.push_back(std::make_unique<testsupport::ChildProcess>(concurrentSaves(path, writer), testsupport::ChildProcess::Namespaces::OWN));
+		if (!writers.back()->refusal().empty())
+			GTEST_SKIP() << "the system gives no process namespace of its own: " << writers.back()->refusal();
+		ASSERT_EQ(1, writers.back()->pid());
+	}
+	for (const auto& writer : writers)
+		ASSERT_TRUE(writer->send('g'));
+	for (unsigned writer = 0; writer < WRITERS; ++writer)
+	{
+		SavesReport report;
+		ASSERT_TRUE(writers[writer]->receive(report)) << "writer " << writer << " ended early";
+		EXPECT_EQ(0, report.failures) << "writer " << writer << ", first: " << report.firstFailure;
+		EXPECT_EQ(0, report.torn) << "writer " << writer;
+		writers[writer]->end();
+	}
+	EXPECT_TRUE(isWholeSave(iotest::readFile(path)));
+	EXPECT_EQ(std::vector<std::string>{"save.lua"}, directory.entries());
 }
 
 // Names up to the limit of a name, of one-byte and of two-byte characters: the temporary file's
@@ -303,3 +495,49 @@ TEST(FileReplacementTest, EveryNameThatFitsTheLimitSaves)
 }
 
 } // namespace
+
+TEST(FileReplacementTest, ANameOverTheLimitIsRefusedBeforeAnythingIsWritten)
+{
+	iotest::TemporaryDirectory directory;
+	const std::string path = directory.file(std::string(256, 'n'));
+	EXPECT_EQ("Failed to open " + path + " for writing: File name too long",
+		iotest::messageOf<io::FileNotFoundException>([&] { io::FileReplacement save(path.c_str()); }));
+	EXPECT_EQ(std::vector<std::string>{}, directory.entries());
+}
+
+std::string octal(mode_t mode)
+{
+	char text[8];
+	std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+	return text;
+}
+
+// A save keeps the permissions of the file it replaces, but its owner can always read and write
+// it, so that a save made unreadable never stays so.
+TEST(FileReplacementTest, ASaveKeepsTheOldPermissionsWithTheOwnersReadAndWrite)
+{
+	const struct
+	{
+		mode_t old;
+		mode_t saved;
+	} modes[] = {
+		{0000, 0600},
+		{0400, 0600},
+		{0200, 0600},
+		{0044, 0644},
+		{0640, 0640},
+		{0755, 0755},
+		{0606, 0606},
+	};
+	iotest::TemporaryDirectory directory;
+	const std::string path = directory.file("save.lua");
+	for (const auto& mode : modes)
+	{
+		io::FileReplacement::replace(path.c_str(), "old", 3);
+		ASSERT_EQ(0, chmod(path.c_str(), mode.old));
+		io::FileReplacement::replace(path.c_str(), "new", 3);
+		struct stat status;
+		ASSERT_EQ(0, stat(path.c_str(), &status));
+		EXPECT_EQ(octal(mode.saved), octal(status.st_mode & 07777)) << "over mode " << octal(mode.old);
+	}
+}
