@@ -4,11 +4,9 @@
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/ByteArrayInputStream.h>
-#include <io/ByteArrayOutputStream.h>
 #include <io/DataCorruptedException.h>
 #include <io/FileInputStream.h>
 #include <io/FileOutputStream.h>
-#include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
@@ -16,7 +14,6 @@
 #include <lua/LuaState.h>
 #include <world/EncipheredFile.h>
 #include <world/SaveFile.h>
-#include <world/encrypt.h>
 
 namespace {
 
@@ -188,6 +185,23 @@ void GameLua::noteUnreadSave(const lang::String& name) noexcept
 	}
 }
 
+// What the check dropped stays in the copy: nothing of the file is lost when the next save
+// replaces it.
+void GameLua::keepCheckedSave(const lang::String& name) noexcept
+{
+	try
+	{
+		const lang::String path = io::PathName(io::AppDataInputStream::rootPath(), name).toString();
+		const lang::String copy = SaveFile::keepCopy(path, "damaged");
+		lang::Debug::printf("Save file %s kept whole as %s; the next save holds only the entries kept\n", name.c_str(), copy.c_str());
+	}
+	catch (const lang::Exception& e)
+	{
+		lang::Debug::printf("Save file %s could not be kept whole (%s); the next save holds only the entries kept\n",
+			name.c_str(), e.getMessage().format().c_str());
+	}
+}
+
 void GameLua::saveLuaFile(const lang::String& name, const lang::String& tableName, bool appData)
 {
 	if (!isTable(tableName))
@@ -195,12 +209,8 @@ void GameLua::saveLuaFile(const lang::String& name, const lang::String& tableNam
 	const lua::LuaTable table = getTable(tableName);
 	if (appData)
 	{
-		io::ByteArrayOutputStream text;
-		EncipheredFile::writeText(table, &text);
-		lang::Array<unsigned char> ciphertext;
-		// A plain persistent file would never be read back: keep the old file instead.
-		if (!encrypt(m_saveKey, text.array(), ciphertext))
-			lang::throwError(io::IOException(lang::Format("Failed to encipher {0}", name)));
+		// Only bytes that the next start reads back replace a save: the old file stays otherwise.
+		const lang::Array<unsigned char> ciphertext = EncipheredFile::sealSave(table, name, m_saveKey);
 		io::AppDataOutputStream out(name);
 		out.write(ciphertext.begin(), ciphertext.size());
 		out.close();

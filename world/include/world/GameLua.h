@@ -421,6 +421,9 @@ private:
 	// Saves "settings" to "settings.lua"; a failure is reported on the output, never thrown.
 	void saveSettings() noexcept;
 	void noteUnreadSave(const lang::String& name) noexcept;
+	// The persistent file name as read, kept beside itself once the check of what it held dropped
+	// entries: the next save holds only the entries kept. Never throws.
+	void keepCheckedSave(const lang::String& name) noexcept;
 
 	// Levels (GameLuaLevels.cpp)
 	// Set while a level loads, so that contact-end handling does nothing while bodies go;
