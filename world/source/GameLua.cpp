@@ -120,6 +120,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 	if (SaveCheck::checkSettings(settings, SETTINGS_FILE, m_saveKey, deadline))
 		keepCheckedSave(SETTINGS_FILE);
 	setTable("settings", settings);
+	noteUnwritableSaves();
 
 	m_particles = new Particles(lua, this, resources);
 }

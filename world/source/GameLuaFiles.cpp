@@ -12,14 +12,19 @@
 #include <lang/Exception.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
+#include <platform/Directories.h>
 #include <world/EncipheredFile.h>
 #include <world/SaveFile.h>
+#include <cstdio>
+#include <string>
 
 namespace {
 
 const char* const SETTINGS_FILE = "settings.lua";
 const char* const SETTINGS_TABLE = "settings";
 const char* const UNREAD_SAVES_TABLE = "unreadSaves";
+// Why the documents folder cannot be written, for the scripts; absent while it can.
+const char* const UNWRITABLE_SAVES = "unwritableSaves";
 
 // What a save the game cannot use is to the player.
 const char* lossOf(const lang::String& name)
@@ -199,6 +204,26 @@ void GameLua::keepCheckedSave(const lang::String& name) noexcept
 	{
 		lang::Debug::printf("Save file %s could not be kept whole (%s); the next save holds only the entries kept\n",
 			name.c_str(), e.getMessage().format().c_str());
+	}
+}
+
+void GameLua::noteUnwritableSaves() noexcept
+{
+	try
+	{
+		const lang::String root = io::AppDataOutputStream::rootPath();
+		const std::string folder = root.isEmpty() ? "." : root.c_str();
+		const std::string fault = platform::Directories::writeFault(folder);
+		if (fault.empty())
+			return;
+		// Seen also when the debug log is off: the player would otherwise lose progress unawares.
+		std::fprintf(stderr, "The documents directory %s cannot be written: %s; the game's progress will not be saved\n",
+			folder.c_str(), fault.c_str());
+		setString(UNWRITABLE_SAVES, fault.c_str());
+	}
+	catch (const lang::Exception& e)
+	{
+		lang::Debug::printf("The documents directory could not be judged: %s\n", e.getMessage().format().c_str());
 	}
 }
 
