@@ -453,10 +453,12 @@ def save_and_quit_failing(case):
 
 
 def release_and_press(case):
-    """A release of the aim and a new press within one frame: the release fires the aimed shot, and
-    the press is the trick of the orb just fired."""
+    """A release of the aim and a new press within one frame: the release fires the shot aimed where
+    it was let go, and the press is the trick of the orb just fired. The press is on the launch
+    point, where a pull would fire nothing."""
     # The drag's release comes at frame 154; the press after it in the script, in the same frame.
-    script = into_level(1) + drag(140, FIRST_SHOT) + "154 touch began 0 600 300\n160 touch ended 0 600 300\n"
+    x, y = FIRST_SHOT[0]
+    script = into_level(1) + drag(140, FIRST_SHOT) + f"154 touch began 0 {x} {y}\n160 touch ended 0 {x} {y}\n"
     code, log = case.run(script, 200)
     expect(code == 0, f"exit code {code}", log)
     shots = [line for line in log.splitlines() if "name=shot " in line]
