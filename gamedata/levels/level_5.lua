@@ -24,7 +24,7 @@ world = {
 	c3 = { name = "c3", definition = "stone_column", x = 42.0, y = -1.5, angle = 0 },
 	c4 = { name = "c4", definition = "stone_column", x = 46.0, y = -1.5, angle = 0 },
 	slab_2 = { name = "slab_2", definition = "stone_slab", x = 44.0, y = -3.4, angle = 0 },
-	sheet = { name = "sheet", definition = "glass_sheet", x = 44.0, y = -3.95, angle = 0 },
+	sheet = { name = "sheet", definition = "glass_sheet", x = 44.0, y = -4.05, angle = 0 },
 	target_4 = { name = "target_4", definition = "target", x = 44.0, y = -1.0, angle = 0, startNumber = 4 },
 }
 joints = {}

@@ -46,8 +46,16 @@ local DEFAULT_CAMERA = { x = -160, y = -660, scale = 1.0 }
 local DEFAULT_THEME = "meadow"
 local TEXTS = "TEXTS_BASIC"
 local HIGHSCORES_FILE = "highscores.lua"
--- The ground: a static slab whose top is the line y = 0, metres.
+-- The ground: a static slab whose top is the line y = 0, metres; its body is a box's (boxBody).
 local GROUND = { x = 40, y = 1, width = 300, height = 2, friction = 0.8, restitution = 0.1 }
+-- Bodies at rest sink into each other: two boxes by the physics world's slop, 0.05 m, a circle
+-- hardly at all. A polygon's surface is a skin of 0.1 m round it. A piece's size in its definition
+-- is its drawn size (its sprite at PIXELS_PER_METRE); a box's polygon is made smaller than that by
+-- the skin less half the slop on every side, so that its surface reaches half the slop beyond its
+-- drawn edge and two boxes at rest, a box on the ground among them, are drawn touching. A circle
+-- has no skin and is made as drawn: at rest on a box it meets it within half a pixel.
+local POLYGON_SKIN, LINEAR_SLOP = 0.1, 0.05
+local BOX_INSET = POLYGON_SKIN - LINEAR_SLOP / 2
 local SOUNDS = { "launch", "special", "hit_wood", "hit_stone", "hit_glass", "break_wood", "break_stone",
 	"break_glass", "target_pop", "click", "star", "win", "lose", "wood_rolling", "rock_rolling", "light_rolling" }
 -- Particle templates by the material of a broken piece.
@@ -138,6 +146,13 @@ end
 ----------------------------------------------------------------------------------------------
 -- Pieces
 
+-- The body of a box drawn width by height: its polygon's width and height, and the density that
+-- gives it the mass of the drawn size.
+local function boxBody(width, height, density)
+	local bodyWidth, bodyHeight = width - 2 * BOX_INSET, height - 2 * BOX_INSET
+	return bodyWidth, bodyHeight, density * width * height / (bodyWidth * bodyHeight)
+end
+
 -- Makes one object from its definition and gives its script table what contacts read.
 local function createPiece(name, definition, x, y)
 	local collides = definition.collision ~= false
@@ -145,7 +160,8 @@ local function createPiece(name, definition, x, y)
 	if definition.type == "circle" then
 		createCircle(name, definition.sprite, x, y, definition.radius, definition.density, definition.friction, definition.restitution, collides, projectile, definition.z or 2)
 	else
-		createBox(name, definition.sprite, x, y, definition.width, definition.height, definition.density, definition.friction, definition.restitution, collides, false, definition.z or 2)
+		local width, height, density = boxBody(definition.width, definition.height, definition.density)
+		createBox(name, definition.sprite, x, y, width, height, density, definition.friction, definition.restitution, collides, false, definition.z or 2)
 	end
 	local piece = objects.world[name]
 	piece.definition = definition.definition
@@ -576,7 +592,8 @@ local function buildLevel(level)
 	game.level = level
 	setTheme(theme)
 	themeScenery(blockTable.themes[theme])
-	createBox("ground", "", GROUND.x, GROUND.y, GROUND.width, GROUND.height, 0, GROUND.friction, GROUND.restitution, true, false, 0)
+	local groundWidth, groundHeight = boxBody(GROUND.width, GROUND.height, 0)
+	createBox("ground", "", GROUND.x, GROUND.y, groundWidth, groundHeight, 0, GROUND.friction, GROUND.restitution, true, false, 0)
 	objects.world.ground.material = blockTable.blocks.Ground.material
 	objects.world.ground.definition = "Ground"
 	game.targetsLeft = 0

@@ -27,8 +27,13 @@ from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 import chunkfile
 
-# Empty pixels between packed sprites, so filtering never bleeds a neighbour in.
-PADDING = 2
+# Pixels kept round every packed cell on each side. The texture is filtered, so a pixel drawn at
+# the edge of a sprite also samples the texel beyond it: a sprite's border repeats its own edge
+# pixels (bordered), and the edge blends only with itself, never with a neighbour in the sheet or
+# the empty space round it. Without it every tile of a scenery layer drawn at a zoom that is no
+# whole number shows a thin line of the layer behind at its edge. One pixel is all the filter
+# reaches, as the sheets carry no smaller copies of themselves. A glyph's border stays empty.
+BORDER = 1
 
 
 def seeded(name):
@@ -248,17 +253,36 @@ SHAPES = {"box": draw_box, "circle": draw_circle, "ring": draw_ring, "arc": draw
 
 
 def pack(sizes, max_width):
-    """Shelf packing: positions for the sizes, and the sheet's size."""
+    """Shelf packing of cells with a border: positions for the sizes (inside their borders), and
+    the sheet's size."""
     x = y = shelf = width = 0
     positions = []
     for w, h in sizes:
-        if x > 0 and x + w + PADDING > max_width:
-            x, y, shelf = 0, y + shelf + PADDING, 0
-        positions.append((x, y))
-        x += w + PADDING
-        shelf = max(shelf, h)
+        cell_width, cell_height = w + 2 * BORDER, h + 2 * BORDER
+        if x > 0 and x + cell_width > max_width:
+            x, y, shelf = 0, y + shelf, 0
+        positions.append((x + BORDER, y + BORDER))
+        x += cell_width
+        shelf = max(shelf, cell_height)
         width = max(width, x)
     return positions, (width, y + shelf)
+
+
+def bordered(canvas):
+    """The canvas with its edge rows and columns repeated BORDER times round it."""
+    w, h = canvas.size
+    out = Image.new("RGBA", (w + 2 * BORDER, h + 2 * BORDER), (0, 0, 0, 0))
+    out.paste(canvas, (BORDER, BORDER))
+    top, bottom = canvas.crop((0, 0, w, 1)), canvas.crop((0, h - 1, w, h))
+    for i in range(BORDER):
+        out.paste(top, (BORDER, i))
+        out.paste(bottom, (BORDER, BORDER + h + i))
+    # The columns are taken with their new top and bottom ends, which fills the corners.
+    left, right = out.crop((BORDER, 0, BORDER + 1, h + 2 * BORDER)), out.crop((BORDER + w - 1, 0, BORDER + w, h + 2 * BORDER))
+    for i in range(BORDER):
+        out.paste(left, (i, 0))
+        out.paste(right, (BORDER + w + i, 0))
+    return out
 
 
 def save_sheet(out_dir, name, sheet, tag, body):
@@ -276,7 +300,7 @@ def sprites(name, spec, out_dir):
         # Each sprite is drawn on its own canvas, so a shape that reaches past its box is cut there.
         canvas = Image.new("RGBA", (s["width"], s["height"]), (0, 0, 0, 0))
         SHAPES[s["shape"]](ImageDraw.Draw(canvas), (0, 0, s["width"] - 1, s["height"] - 1), s)
-        sheet.paste(canvas, (x, y))
+        sheet.paste(bordered(canvas), (x - BORDER, y - BORDER))
         pivot_x = s.get("pivotX", s["width"] // 2)
         pivot_y = s.get("pivotY", s["height"] // 2)
         body.utf(s["name"]).int16(x).int16(y).int16(s["width"]).int16(s["height"]).int16(pivot_x).int16(pivot_y)

@@ -72,6 +72,14 @@ public:
 		return RGB{p[0], p[1], p[2]};
 	}
 
+	/** Reads the whole back buffer into rgba as RGBA bytes, its rows from the bottom as GL counts them. */
+	void readFrame(std::vector<unsigned char>& rgba) const
+	{
+		rgba.resize(static_cast<size_t>(m_width) * m_height * 4);
+		gr::gl().glFinish();
+		gr::gl().glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+	}
+
 	int width() const										{ return m_width; }
 	int height() const										{ return m_height; }
 

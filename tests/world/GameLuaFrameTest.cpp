@@ -6,6 +6,17 @@
 
 using GameLuaFrame = WorldFixture;
 
+namespace {
+
+// Whether the body's place, angle and velocities are all finite.
+bool isFinite(const b2Body& body)
+{
+	return std::isfinite(body.GetPosition().x + body.GetPosition().y + body.GetAngle() + body.GetLinearVelocity().x
+		+ body.GetLinearVelocity().y + body.GetAngularVelocity());
+}
+
+} // namespace
+
 class GameLuaFrameSteps : public WorldFixture
 {
 protected:
@@ -269,20 +280,22 @@ TEST_F(GameLuaFrame, BodyCarriedBeyondTheWorldsExtentIsPutBackWithinIt)
 		{
 			run("world.setVelocity('runner', 60, 0)");
 			frames(1);
-			EXPECT_TRUE(GameLua::isWithinExtent(body->GetPosition())) << i;
+			EXPECT_TRUE(PhysicsRanges::PLACE.holds(body->GetPosition())) << i;
 		}
 	}).debug;
 	EXPECT_EQ("", netLines(later));
-	EXPECT_LE(number("world.objects.world.runner.x"), GameLua::WORLD_EXTENT);
+	EXPECT_LE(number("world.objects.world.runner.x"), PhysicsRanges::EXTENT);
 	EXPECT_EQ(0, GameLuaTestAccess::noNumberCatches(*world)) << "the net's ordinary work is no fault";
 }
 
 // The count of bodies turned to no number, which the level fuzz target stops on, sees each body
-// that a step leaves at no number, once each time.
+// that a step leaves at no number, once each time, and no body the net puts back from beyond the
+// world's extent.
 TEST_F(GameLuaFrame, EveryBodyTurnedToNoNumberIsCounted)
 {
 	recordCallbacks();
-	run("world.createBox('crate', '', 0, -50, 1, 1, 1, 0.5, 0, true, false, 1)");
+	run("world.createBox('crate', '', 0, -50, 1, 1, 1, 0.5, 0, true, false, 1)\n"
+		"world.createBox('runner', '', 9999, -50, 1, 1, 1, 0.5, 0, true, false, 1)");
 	const std::function<void(b2Body&)> pokes[] = {
 		[](b2Body& body) { body.SetLinearVelocity(b2Vec2(0.0f, NAN)); },
 		[](b2Body& body) { body.SetAngularVelocity(-INFINITY); },
@@ -294,8 +307,44 @@ TEST_F(GameLuaFrame, EveryBodyTurnedToNoNumberIsCounted)
 		b2Body& body = *world->getBody("crate");
 		body.SetAwake(true);
 		poke(body);
+		// Carried beyond the extent in the same step.
+		run("world.setVelocity('runner', 60, 0)");
 		frames(1);
 		EXPECT_EQ(++expected, GameLuaTestAccess::noNumberCatches(*world));
 		EXPECT_TRUE(std::isfinite(body.GetPosition().x + body.GetAngle() + body.GetLinearVelocity().y + body.GetAngularVelocity()));
+		EXPECT_EQ(9999.0f, world->getBody("runner")->GetPosition().x) << "put back, as its ordinary work";
 	}
+}
+
+// Box2D's test of rest passes a velocity of no number, so a step can put a body of no number to
+// sleep with its island: bobs hang still from static posts on soft springs, and one of them is
+// left at no number, unwoken, as a step would leave it, before each frame until it sleeps. After
+// every frame every body is finite, awake or asleep, and the sleeping bob is where it hung.
+TEST_F(GameLuaFrame, ABodyOfNoNumberThatFallsAsleepIsPutBack)
+{
+	recordCallbacks();
+	run("for i = 1, 3 do\n"
+		"  world.createBox('post' .. i, '', i * 3, -10, 0.5, 0.5, 0, 0.5, 0, true, false, 1)\n"
+		"  world.createCircle('bob' .. i, '', i * 3, -8, 0.3, 1, 0.5, 0, true, false, 1)\n"
+		"  world.createJoint({type = 1, name = 'spring' .. i, end1 = 'post' .. i, end2 = 'bob' .. i, x1 = 0, y1 = 0, x2 = 0, y2 = 0,\n"
+		"    frequency = 4, dampingRatio = 1})\n"
+		"end");
+	frames(5);
+	b2Body& bob = *world->getBody("bob2");
+	const b2Vec2 hung = bob.GetPosition();
+	b2World& physics = GameLuaTestAccess::physicsWorld(*world);
+	int frame = 0;
+	std::string log;
+	for (; frame < 120 && bob.IsAwake(); ++frame)
+	{
+		// Box2D wakes a body for no velocity of no number and keeps its time of rest.
+		bob.SetLinearVelocity(b2Vec2(NAN, NAN));
+		log += capture([&] { frames(1); }).debug;
+		for (const b2Body* body = physics.GetBodyList(); body; body = body->GetNext())
+			EXPECT_TRUE(isFinite(*body)) << "frame " << frame << (body->IsAwake() ? ", awake" : ", asleep");
+	}
+	EXPECT_FALSE(bob.IsAwake()) << "the bob never fell asleep";
+	EXPECT_NE(std::string::npos, log.find("Object bob2 turned to no number in a physics step: put back at rest at (")) << log;
+	EXPECT_NEAR(hung.y, bob.GetPosition().y, 0.1f);
+	EXPECT_NEAR(hung.y, number("world.objects.world.bob2.y"), 0.1f);
 }

@@ -13,7 +13,7 @@ bool allBodiesInTheWorld(GameLua& world)
 	for (const b2Body* body = GameLuaTestAccess::physicsWorld(world).GetBodyList(); body; body = body->GetNext())
 	{
 		const b2Vec2 place = body->GetPosition();
-		if (!(std::fabs(place.x) <= GameLua::WORLD_EXTENT && std::fabs(place.y) <= GameLua::WORLD_EXTENT && std::isfinite(body->GetAngle())))
+		if (!(PhysicsRanges::PLACE.holds(place) && std::isfinite(body->GetAngle())))
 			return false;
 	}
 	return true;
@@ -86,7 +86,7 @@ TEST_F(JointLevers, AnchorsTooFarFromAMovingEndAreRefused)
 	{
 		run("reset()");
 		const std::string log = capture([&] { run(std::string("world.createJoint(") + description + ")"); }).debug;
-		EXPECT_NE(std::string::npos, log.find("Joint far refused: its anchor lies too far from a moving end")) << description;
+		EXPECT_NE(std::string::npos, log.find("Joint far refused: its anchor's lever ")) << description;
 		EXPECT_FALSE(boolean("joints().far ~= nil")) << description;
 		EXPECT_EQ(0, GameLuaTestAccess::physicsWorld(*world).GetJointCount()) << description;
 		EXPECT_TRUE(staysInTheWorld(150)) << description;
@@ -131,7 +131,7 @@ TEST_F(JointLevers, AWeldToTheGroundFromAFarAnchorIsRefusedInsideAStepToo)
 		"world.objects.world.d.material = 'wood'");
 	const std::string log = capture([&] { frames(10); }).debug;
 	ASSERT_TRUE(boolean("made"));
-	EXPECT_NE(std::string::npos, log.find("Joint far refused: its anchor lies too far from a moving end")) << log;
+	EXPECT_NE(std::string::npos, log.find("Joint far refused: its anchor's lever ")) << log;
 	EXPECT_TRUE(boolean("joints().far == nil and joints().near ~= nil"));
 	EXPECT_EQ(1, GameLuaTestAccess::physicsWorld(*world).GetJointCount());
 	EXPECT_TRUE(staysInTheWorld(150));
@@ -143,7 +143,7 @@ TEST_F(JointLevers, ALimitThatWouldCarryASliderTooFarIsRefused)
 	run("world.createJoint(joint({type = 4, end2 = 'b', worldAxisX = 1}))");
 	ASSERT_TRUE(boolean("joints().far ~= nil"));
 	const std::string log = capture([&] { run("world.setJointParameters({name = 'far', upperLimit = 30, motorSpeed = 2})"); }).debug;
-	EXPECT_NE(std::string::npos, log.find("Joint far change refused: its anchor lies too far from a moving end")) << log;
+	EXPECT_NE(std::string::npos, log.find("Joint far change refused: its anchor's lever ")) << log;
 	EXPECT_EQ(5.0f, number("joints().far.upperLimit"));
 	EXPECT_EQ(2.0f, number("joints().far.motorSpeed"));
 	run("world.setJointParameters({name = 'far', limit = false, upperLimit = 30})");
@@ -156,8 +156,8 @@ TEST_F(JointLevers, ALimitThatWouldCarryASliderTooFarIsRefused)
 TEST_F(JointLevers, AJointsEndIsNotMovedBeyondTheWorld)
 {
 	const struct { const char* x; const char* reason; } moves[] = {
-		{"1e20", "Object a refused: its place (1e+20, -60) is not finite or beyond the world's extent"},
-		{"9800", "Object a refused: its joint far would reach beyond the world's extent"},
+		{"1e20", "Object a refused: its place (1e+20, -60) is not a pair of numbers from -10000 to 10000\n"},
+		{"9800", "Object a refused: moved to (9800, -60), its joint far would reach beyond the world's extent: its anchor in the world (10300, "},
 	};
 	for (const char* frequency : {"4", "0"})
 	{
@@ -190,11 +190,11 @@ TEST_F(JointLevers, AJointsStaticEndIsSetFreeOnlyWhenTheJointCanHoldIt)
 		const char* refusal;
 	} cases[] = {
 		{"{type = 2, name = 'far', end1 = 's', end2 = 'ground', x1 = -50, y1 = 0, x2 = 0, y2 = 0}",
-			"Object s: the change to a dynamic body is refused for its joint far: its anchor lies too far from a moving end for the physics to hold\n"},
+			"Object s: the change to a dynamic body is refused for its joint far: its anchor's lever 39.4367 is not a number from 0 to 20\n"},
 		{"{type = 2, name = 'far', end1 = 'ground', end2 = 's', x1 = -12, y1 = -61, x2 = -12, y2 = 0}",
-			"Object s: the change to a dynamic body is refused for its joint far: its anchor lies too far from a moving end for the end's size\n"},
+			"Object s: the change to a dynamic body is refused for its joint far: its anchor's lever in radii of gyration 29.3939 is not a number from 0 to 25\n"},
 		{"{type = 4, name = 'far', end1 = 's', end2 = 'ground', x1 = 0, y1 = 0, x2 = 0, y2 = 0, worldAxisX = 1, upperLimit = 30}",
-			"Object s: the change to a dynamic body is refused for its joint far: its anchor lies too far from a moving end for the physics to hold\n"},
+			"Object s: the change to a dynamic body is refused for its joint far: its anchor's lever 30 is not a number from 0 to 20\n"},
 		{"{type = 3, name = 'far', end1 = 's', end2 = 'ground', x1 = 1, y1 = 0, x2 = 0, y2 = 0}", nullptr},
 		{"{type = 1, name = 'far', end1 = 's', end2 = 'ground', coordType = 2, x1 = -50, y1 = 0, x2 = 0, y2 = 0, frequency = 0}", nullptr},
 	};
@@ -228,12 +228,12 @@ TEST_F(JointLevers, AMoveIsJudgedWhereItCarriesTheObjectsOwnAnchors)
 		const char* after;
 	} cases[] = {
 		{"joint({type = 3, end2 = 'b', x1 = 11})", "world.setPosition('b', 9999, -60)",
-			"Object b refused: its joint far would reach beyond the world's extent from (9999, -60)\n", "world.objects.world.b.x == 3"},
+			"Object b refused: moved to (9999, -60), its joint far would reach beyond the world's extent: its anchor in the world (10007, -60) is not a pair of numbers from -10000 to 10000\n", "world.objects.world.b.x == 3"},
 		{"joint({type = 1, end2 = 'b', coordType = 1, x1 = -5000, y1 = -60, x2 = 3, y2 = -60, frequency = 0})", "world.setPosition('a', -9000, -60)",
-			"Object a refused: its joint far would reach beyond the world's extent from (-9000, -60)\n", "world.objects.world.a.x == 0"},
+			"Object a refused: moved to (-9000, -60), its joint far would reach beyond the world's extent: its anchor in the world (-14000, -60) is not a pair of numbers from -10000 to 10000\n", "world.objects.world.a.x == 0"},
 		{"joint({type = 1, end2 = 'b', coordType = 1, x1 = -5000, y1 = -60, x2 = 3, y2 = -60, frequency = 0})",
 			"world.setPosition('a', 6000, -60) world.setRotation('a', math.pi)",
-			"Object a refused: its joint far would reach beyond the world's extent from (6000, -60)\n",
+			"Object a refused: moved to (6000, -60), its joint far would reach beyond the world's extent: its anchor in the world (11000, -59.9996) is not a pair of numbers from -10000 to 10000\n",
 			"world.objects.world.a.x == 6000 and world.getAngle('a') == 0"},
 	};
 	for (const auto& c : cases)

@@ -58,6 +58,11 @@ TEST_F(GameLuaJoints, JointsBox2DCannotMakeAreRefused)
 		"joint({type = 3, maxTorque = 0/0})",
 		"joint({type = 3, motor = true, motorSpeed = -3e38, maxTorque = 3e38})",
 		"joint({motorSpeed = 2e30})",
+		"joint({type = 3, motor = true, motorSpeed = 1e30, maxTorque = 1e30})",
+		"joint({motorSpeed = -1e30, maxTorque = 1e30})",
+		"joint({type = 3, motor = true, motorSpeed = 1, maxTorque = -1e4})",
+		"joint({maxTorque = -1})",
+		"joint({worldAxisX = 1e30, worldAxisY = 1e30})",
 		"joint({worldAxisX = 1/0, worldAxisY = 1})",
 		"joint({worldAxisY = 0/0})",
 		"joint({x1 = 1e30})",
@@ -69,6 +74,9 @@ TEST_F(GameLuaJoints, JointsBox2DCannotMakeAreRefused)
 		"joint({type = 1, frequency = 1e30})",
 		"joint({type = 1, frequency = 1/0})",
 		"joint({type = 1, dampingRatio = 0/0})",
+		"joint({type = 1, dampingRatio = -1})",
+		"joint({type = 1, dampingRatio = -1.05})",
+		"joint({type = 1, dampingRatio = -5})",
 		"joint({type = 5, destroyTimer = 0/0})",
 		"joint({type = 5, destroyTimer = 1/0})",
 	};
@@ -81,7 +89,7 @@ TEST_F(GameLuaJoints, JointsBox2DCannotMakeAreRefused)
 	}
 	// Anchored where the ends are now: a hinge 2 km out from a body 9 km out.
 	run("world.setPosition('a', 9000, -5)");
-	EXPECT_NE(std::string::npos, capture([&] { run("world.createJoint(joint({type = 3, x1 = 2000}))"); }).debug.find("beyond the world's extent"));
+	EXPECT_NE(std::string::npos, capture([&] { run("world.createJoint(joint({type = 3, x1 = 2000}))"); }).debug.find("Joint j refused: its anchor in the world (11000, -5) is"));
 	frames(3);
 }
 
@@ -92,10 +100,10 @@ TEST_F(GameLuaJoints, JointsAtTheEdgeOfTheNumbersStayFinite)
 	const char* const accepted[] = {
 		"joint({type = 3, lowerLimit = 4})",
 		"joint({worldAxisX = 0, worldAxisY = 0})",
-		"joint({worldAxisX = 1e30, worldAxisY = 1e30})",
-		"joint({type = 3, motor = true, motorSpeed = 1e30, maxTorque = 1e30})",
-		"joint({motorSpeed = -1e30, maxTorque = 1e30})",
-		"joint({type = 1, dampingRatio = -5})",
+		"joint({worldAxisX = 1e18, worldAxisY = 1e18})",
+		"joint({type = 3, motor = true, motorSpeed = 1e6, maxTorque = 1e30})",
+		"joint({motorSpeed = -1e6, maxTorque = 1e30})",
+		"joint({type = 1, dampingRatio = 0})",
 		"joint({type = 1, frequency = 1e6})",
 		"joint({type = 2, x1 = 9000, x2 = -9000})",
 	};
@@ -137,6 +145,8 @@ TEST_F(GameLuaJoints, ChangesOfNoFiniteNumberOrOfAnEnabledLimitReversedAreRefuse
 		{"joint({type = 1})", "frequency = 1e30", "t.frequency == 4"},
 		{"joint({type = 1})", "dampingRatio = 0/0, frequency = 2", "t.frequency == 4 and t.dampingRatio == 0.5"},
 		{"joint({type = 1})", "frequency = 0", "t.frequency == 0"},
+		{"joint({type = 1})", "dampingRatio = -1.05", "t.dampingRatio == 0.5"},
+		{"joint({type = 3, motor = true})", "maxTorque = -1e4, motorSpeed = 1", "t.maxTorque == 10000 and t.motorSpeed == 0"},
 	};
 	for (const Case& c : cases)
 	{

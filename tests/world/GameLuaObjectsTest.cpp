@@ -1,6 +1,7 @@
 #include "GameLuaTestAccess.h"
 #include "WorldFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 using GameLuaObjects = WorldFixture;
@@ -92,9 +93,9 @@ TEST_F(GameLuaObjects, ObjectsPlacedAtNoFiniteNumberOrBeyondTheExtentAreRefused)
 	}
 }
 
-// Each change is refused with the line logged, or without one; the body, put to sleep first,
-// keeps its pose, its rest and its sleep: a force or impulse taken, which moves a body only once
-// stepped, would have woken it.
+// Each change is refused with the line logged; the body, put to sleep first, keeps its pose, its
+// rest and its sleep: a force or impulse taken, which moves a body only once stepped, would have
+// woken it.
 TEST_F(GameLuaObjects, MovesAndTurnsToNoFiniteNumberOrBeyondTheExtentChangeNothing)
 {
 	run("world.createBox('crate', '', 2, -3, 1, 1, 1, 0.5, 0.1, true, false, 1) world.setRotation('crate', 1)");
@@ -104,27 +105,25 @@ TEST_F(GameLuaObjects, MovesAndTurnsToNoFiniteNumberOrBeyondTheExtentChangeNothi
 		const char* logged;
 	} changes[] = {
 		{"world.setPosition('crate', 0/0, 1)", "Object crate refused: its place ("},
-		{"world.setPosition('crate', 1, -1/0)", "Object crate refused: its place (1, -inf) is not finite or beyond the world's extent"},
-		{"world.setPosition('crate', 3e38, -3)", "Object crate refused: its place (3e+38, -3) is not finite or beyond the world's extent"},
-		{"world.setPosition('crate', 2, 2e4)", "Object crate refused: its place (2, 20000) is not finite or beyond the world's extent"},
-		{"world.applyImpulse('crate', 0, 1, 3e38, -3)", "Object crate: a push at (3e+38, -3) is refused: the point is not finite or beyond the world's extent"},
-		{"world.applyForce('crate', 1, 1, 2, -1e5)", "Object crate: a push at (2, -100000) is refused: the point is not finite or beyond the world's extent"},
-		{"world.applyImpulse('crate', 0, 1, 0/0, -3)", "Object crate: a push at ("},
-		{"world.setRotation('crate', 0/0)", nullptr},
-		{"world.setRotation('crate', 1/0)", nullptr},
-		{"world.setVelocity('crate', 0/0, 0)", nullptr},
-		{"world.setAngularVelocity('crate', -1/0)", nullptr},
-		{"world.applyImpulse('crate', 0, 1/0, 2, -3)", nullptr},
-		{"world.applyForce('crate', 0/0, 0, 2, -3)", nullptr},
+		{"world.setPosition('crate', 1, -1/0)", "Object crate refused: its place (1, -inf) is not a pair of numbers from -10000 to 10000\n"},
+		{"world.setPosition('crate', 3e38, -3)", "Object crate refused: its place (3e+38, -3) is not a pair of numbers from -10000 to 10000\n"},
+		{"world.setPosition('crate', 2, 2e4)", "Object crate refused: its place (2, 20000) is not a pair of numbers from -10000 to 10000\n"},
+		{"world.applyImpulse('crate', 0, 1, 3e38, -3)", "Object crate refused: its impulse's point (3e+38, -3) is not a pair of numbers from -10000 to 10000\n"},
+		{"world.applyForce('crate', 1, 1, 2, -1e5)", "Object crate refused: its force's point (2, -100000) is not a pair of numbers from -10000 to 10000\n"},
+		{"world.applyImpulse('crate', 0, 1, 0/0, -3)", "Object crate refused: its impulse's point ("},
+		{"world.setRotation('crate', 0/0)", "Object crate refused: its angle "},
+		{"world.setRotation('crate', 1/0)", "Object crate refused: its angle inf is not a finite number\n"},
+		{"world.setVelocity('crate', 0/0, 0)", "Object crate refused: its velocity ("},
+		{"world.setAngularVelocity('crate', -1/0)", "Object crate refused: its angular velocity -inf is not a finite number\n"},
+		{"world.applyImpulse('crate', 0, 1/0, 2, -3)", "Object crate refused: its impulse (0, inf) is not a pair of finite numbers\n"},
+		{"world.applyForce('crate', 0/0, 0, 2, -3)", "Object crate refused: its force ("},
 	};
 	for (const auto& c : changes)
 	{
 		run("world.setSleeping('crate', true)");
 		const std::string log = capture([&] { run(c.change); }).debug;
-		if (c.logged)
-			EXPECT_NE(std::string::npos, log.find(c.logged)) << c.change << ": " << log;
-		else
-			EXPECT_EQ("", log) << c.change;
+		EXPECT_EQ(0u, log.find(c.logged)) << c.change << ": " << log;
+		EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << c.change << ": " << log;
 		const b2Body* body = world->getBody("crate");
 		EXPECT_FLOAT_EQ(2.0f, body->GetPosition().x) << c.change;
 		EXPECT_FLOAT_EQ(-3.0f, body->GetPosition().y) << c.change;
@@ -142,7 +141,8 @@ TEST_F(GameLuaObjects, MovesAndTurnsToNoFiniteNumberOrBeyondTheExtentChangeNothi
 }
 
 // Box2D asserts on a shape of no area or no number, and a body of a mass or size far beyond its
-// scale turns every body it touches to no number once stepped.
+// scale turns every body it touches to no number once stepped; each is refused by the row of the
+// first number outside its range.
 TEST_F(GameLuaObjects, ShapesAndDensitiesBox2DCannotHoldAreRefused)
 {
 	recordCallbacks();
@@ -154,51 +154,61 @@ TEST_F(GameLuaObjects, ShapesAndDensitiesBox2DCannotHoldAreRefused)
 	const struct
 	{
 		const char* creation;
-		bool made;
+		// The field whose row refuses the piece; null when it is made.
+		const char* refusedBy;
 		bool onLever;
 	} cases[] = {
-		{"world.createBox('piece', '', 0, -1, 0/0, 1, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1e30, 1, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 0, 0, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, -1, 1, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1e-4, 1e-4, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1, 1, 3e38, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1, 1, 1/0, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1, 1, 0/0, 0.5, 0, true, false, 1)", false, false},
-		{"world.createCircle('piece', '', 0, -1, 0/0, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createCircle('piece', '', 0, -1, 1e30, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createCircle('piece', '', 0, -1, 1, -1/0, 0.5, 0, true, false, 1)", false, false},
+		{"world.createBox('piece', '', 0, -1, 0/0, 1, 1, 0.5, 0, true, false, 1)", "width", false},
+		{"world.createBox('piece', '', 0, -1, 1e30, 1, 1, 0.5, 0, true, false, 1)", "width", false},
+		{"world.createBox('piece', '', 0, -1, 0, 0, 1, 0.5, 0, true, false, 1)", "width", false},
+		{"world.createBox('piece', '', 0, -1, -1, 1, 1, 0.5, 0, true, false, 1)", "width", false},
+		// Sizes below 0 that Box2D takes: faces pointing inward, a circle inside what it touches.
+		{"world.createBox('piece', '', 0, -1, -1, -1, 1, 0.5, 0, true, false, 1)", "width", false},
+		{"world.createBox('piece', '', 0, -1, 1, -1, 1, 0.5, 0, true, false, 1)", "height", false},
+		{"world.createCircle('piece', '', 0, -1, -0.5, 1, 0.5, 0, true, false, 1)", "radius", false},
+		{"world.createCircle('piece', '', 0, -1, -3, 1, 0.5, 0, true, false, 1)", "radius", false},
+		{"world.createBox('piece', '', 0, -1, 1e-4, 1e-4, 1, 0.5, 0, true, false, 1)", "area", false},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 3e38, 0.5, 0, true, false, 1)", "mass", false},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 1/0, 0.5, 0, true, false, 1)", "density", false},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 0/0, 0.5, 0, true, false, 1)", "density", false},
+		{"world.createCircle('piece', '', 0, -1, 0/0, 1, 0.5, 0, true, false, 1)", "radius", false},
+		{"world.createCircle('piece', '', 0, -1, 1e30, 1, 0.5, 0, true, false, 1)", "radius", false},
+		{"world.createCircle('piece', '', 0, -1, 1, -1/0, 0.5, 0, true, false, 1)", "density", false},
 		{"world.clearVertices() world.addVertex(0, 0) world.addVertex(1e30, 0) world.addVertex(0, 1e30)\n"
-			"world.createPolygon('piece', '', 0, -1, 1, 1, 1, 0.5, 0, true, false, 1)", false, false},
+			"world.createPolygon('piece', '', 0, -1, 1, 1, 1, 0.5, 0, true, false, 1)", "vertex", false},
 		{"world.clearVertices() world.addVertex(0, 0) world.addVertex(1, 0) world.addVertex(0, 1)\n"
-			"world.createPolygon('piece', '', 0, -1, 1, 1, 1/0, 0.5, 0, true, false, 1)", false, false},
+			"world.createPolygon('piece', '', 0, -1, 1, 1, 1/0, 0.5, 0, true, false, 1)", "density", false},
 		// Masses and turning inertias too small for the solver: Box2D asserts on the first two,
 		// the others turn to no number at rest or on a long lever.
-		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-45, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-40, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-38, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-30, 0.5, 0, true, false, 1)", false, true},
-		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-33, 0.5, 0, true, false, 1)", false, true},
-		{"world.createBox('piece', '', 0, -1, 1, 1, -1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createCircle('piece', '', 0, -1, 0, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createCircle('piece', '', 0, -1, 1e-5, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createCircle('piece', '', 0, -1, 1, 1e-10, 0.5, 0, true, false, 1)", false, false},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-45, 0.5, 0, true, false, 1)", "mass", false},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-40, 0.5, 0, true, false, 1)", "mass", false},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-38, 0.5, 0, true, false, 1)", "mass", false},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-30, 0.5, 0, true, false, 1)", "mass", true},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-33, 0.5, 0, true, false, 1)", "mass", true},
+		{"world.createBox('piece', '', 0, -1, 1, 1, -1, 0.5, 0, true, false, 1)", "density", false},
+		{"world.createCircle('piece', '', 0, -1, 0, 1, 0.5, 0, true, false, 1)", "radius", false},
+		{"world.createCircle('piece', '', 0, -1, 1e-5, 1, 0.5, 0, true, false, 1)", "mass", false},
+		{"world.createCircle('piece', '', 0, -1, 1, 1e-10, 0.5, 0, true, false, 1)", "mass", false},
 		// A polygon far from its body's origin, whose inertia about its centre rounds away.
 		{"world.clearVertices() world.addVertex(9000, 0) world.addVertex(9000.5, 0) world.addVertex(9000, 0.5)\n"
-			"world.createPolygon('piece', '', -9000, -1, 1, 1, 1, 0.5, 0, true, false, 1)", false, false},
-		{"world.createBox('piece', '', 0, -1, 1e-3, 1e-3, 1, 0.5, 0, true, false, 1)", true, false},
-		{"world.createBox('piece', '', 0, -1, 1e4, 2, 1e4, 0.5, 0, true, false, 1)", true, false},
-		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-8, 0.5, 0, true, false, 1)", true, true},
-		{"world.createCircle('piece', '', 0, -1, 1e-4, 1, 0.5, 0, true, false, 1)", true, false},
-		{"world.createCircle('piece', '', 0, -1, 1, 1e6, 0.5, 0, true, false, 1)", true, false},
+			"world.createPolygon('piece', '', -9000, -1, 1, 1, 1, 0.5, 0, true, false, 1)", "turning inertia", false},
+		{"world.createBox('piece', '', 0, -1, 1e-3, 1e-3, 1, 0.5, 0, true, false, 1)", nullptr, false},
+		{"world.createBox('piece', '', 0, -1, 1e4, 2, 1e4, 0.5, 0, true, false, 1)", nullptr, false},
+		{"world.createBox('piece', '', 0, -1, 1, 1, 1e-8, 0.5, 0, true, false, 1)", nullptr, true},
+		{"world.createCircle('piece', '', 0, -1, 1e-4, 1, 0.5, 0, true, false, 1)", nullptr, false},
+		{"world.createCircle('piece', '', 0, -1, 1, 1e6, 0.5, 0, true, false, 1)", nullptr, false},
 	};
 	for (const auto& c : cases)
 	{
 		const std::string log = capture([&] { run(c.creation + (c.onLever ? lever : "")); }).debug;
-		EXPECT_EQ(c.made, world->getBody("piece") != nullptr) << c.creation;
-		EXPECT_EQ(c.made, boolean("(world.objects.world or {}).piece ~= nil")) << c.creation;
-		EXPECT_EQ(!c.made, log.find("Object piece refused: its size or density") != std::string::npos) << c.creation << log;
-		EXPECT_EQ(c.made && c.onLever ? 1 : 0, GameLuaTestAccess::physicsWorld(*world).GetJointCount()) << c.creation << log;
+		const bool made = c.refusedBy == nullptr;
+		EXPECT_EQ(made, world->getBody("piece") != nullptr) << c.creation;
+		EXPECT_EQ(made, boolean("(world.objects.world or {}).piece ~= nil")) << c.creation;
+		if (!made)
+		{
+			EXPECT_EQ(0u, log.find(std::string("Object piece refused: its ") + c.refusedBy + " ")) << c.creation << log;
+		}
+		EXPECT_EQ(made && c.onLever ? 1 : 0, GameLuaTestAccess::physicsWorld(*world).GetJointCount()) << c.creation << log;
 		run("if world.objects.world.piece then world.objects.world.piece.material = 'wood' end");
 		const std::string stepped = capture([&] { frames(150); }).debug;
 		EXPECT_EQ("", netLines(stepped)) << c.creation;
@@ -297,6 +307,37 @@ TEST_F(GameLuaObjects, ABlockOfDensityZeroSetFreeFallsAndLands)
 	EXPECT_EQ(0.0f, world->getBody("ledge")->GetMass());
 }
 
+// Set free, a block of density 0 takes 1 kg and no turning inertia: the joint checks judge it as
+// a moving end that does not turn, so its weld, slider and hinge are kept, and a new weld to it
+// is made.
+TEST_F(GameLuaObjects, ABlockOfDensityZeroSetFreeKeepsItsJoints)
+{
+	recordCallbacks();
+	createGround();
+	run("world.createBox('ledge', '', 0, -5, 2, 0.5, 0, 0.5, 0, true, false, 1)\n"
+		"world.createBox('post', '', 0, -8, 0.5, 0.5, 0, 0.5, 0, true, false, 1)\n"
+		"world.createBox('slider', '', 3, -5, 1, 1, 1, 0.5, 0, true, false, 1)\n"
+		"world.createCircle('wheel', '', -3, -5, 0.5, 1, 0.5, 0, true, false, 1)\n"
+		"world.createBox('late', '', 0, -3.5, 1, 1, 1, 0.5, 0, true, false, 1)\n"
+		"world.createJoints({\n"
+		"  {type = 2, name = 'weld', end1 = 'ledge', end2 = 'post', x1 = 0, y1 = 0, x2 = 0, y2 = 3},\n"
+		"  {type = 4, name = 'slide', end1 = 'ledge', end2 = 'slider', x1 = 1, y1 = 0, x2 = 0, y2 = 0, worldAxisX = 1, upperLimit = 1},\n"
+		"  {type = 3, name = 'hinge', end1 = 'ledge', end2 = 'wheel', x1 = -1, y1 = 0, x2 = 0, y2 = 0}})");
+	ASSERT_EQ(3, GameLuaTestAccess::physicsWorld(*world).GetJointCount());
+	const std::string log = capture([&] {
+		run("world.setObjectParameter('ledge', 2, 1)\n"
+			"world.createJoint({type = 2, name = 'late', end1 = 'ledge', end2 = 'late', x1 = 0.5, y1 = 0, x2 = 0.5, y2 = 0})");
+	}).debug;
+	EXPECT_EQ("", log);
+	EXPECT_EQ(b2_dynamicBody, world->getBody("ledge")->GetType());
+	EXPECT_EQ(4, GameLuaTestAccess::physicsWorld(*world).GetJointCount());
+	EXPECT_TRUE(boolean("world.objects.joints.weld and world.objects.joints.slide and world.objects.joints.hinge and world.objects.joints.late ~= nil"));
+	const std::string stepped = capture([&] { frames(60); }).debug;
+	EXPECT_EQ("", netLines(stepped));
+	EXPECT_EQ(0.0f, world->getBody("ledge")->GetAngle());
+	EXPECT_NEAR(-5.0f, number("world.objects.world.ledge.y"), 0.1f) << "held by its weld to the post";
+}
+
 // Finite numbers can still take a light body's speed beyond any number once stepped.
 TEST_F(GameLuaObjects, ImpulsesForcesAndVelocitiesBeyondWhatThePhysicsCanHoldAreBounded)
 {
@@ -323,12 +364,39 @@ TEST_F(GameLuaObjects, ImpulsesForcesAndVelocitiesBeyondWhatThePhysicsCanHoldAre
 			run(c.change);
 			frames(150);
 		}).debug;
-		const size_t found = log.find(std::string("Object light: its ") + (c.bounded ? c.bounded : "") + " is more than the physics can hold");
+		const size_t found = log.find(std::string("Object light: its ") + (c.bounded ? c.bounded : "") + " is bounded to keep its ");
 		EXPECT_EQ(c.bounded != nullptr, found != std::string::npos) << c.change << log;
 		EXPECT_EQ("", netLines(log)) << c.change;
 		for (const b2Body* body = GameLuaTestAccess::physicsWorld(*world).GetBodyList(); body; body = body->GetNext())
 			EXPECT_TRUE(std::isfinite(body->GetPosition().x) && std::isfinite(body->GetPosition().y) && std::isfinite(body->GetAngle())) << c.change;
 		run("world.removeObject('light')");
+	}
+}
+
+// The bound is on the speed a body is left with, not on each call: impulses add to its velocity
+// at once, forces to what the next step adds, and each call takes only what keeps the sum within
+// the speed row. A 1 kg crate hangs still between frames; a force of 1.8e7 N adds 6e5 m/s in a step.
+TEST_F(GameLuaObjects, ImpulsesAndForcesAddUpToTheSpeedBound)
+{
+	recordCallbacks();
+	const struct
+	{
+		const char* calls;
+		const char* bounded;
+		// The crate's speed after the calls, before a step.
+		float speed;
+	} cases[] = {
+		{"world.applyImpulse('crate', 6e5, 0, 0, -50) world.applyImpulse('crate', 6e5, 0, 0, -50)", "impulse", 1.0e6f},
+		{"world.setVelocity('crate', 0, -6e5) world.applyImpulse('crate', 0, -6e5, 0, -50)", "impulse", 1.0e6f},
+		{"world.applyForce('crate', 1.8e7, 0, 0, -50) world.applyForce('crate', 1.8e7, 0, 0, -50)", "force", 0.0f},
+		{"world.applyForce('crate', 1.8e7, 0, 0, -50) world.applyImpulse('crate', 6e5, 0, 0, -50)", "impulse", 4.0e5f},
+	};
+	for (const auto& c : cases)
+	{
+		run("world.removeObject('crate') world.createBox('crate', '', 0, -50, 1, 1, 1, 0.5, 0, true, false, 1)");
+		const std::string log = capture([&] { run(c.calls); }).debug;
+		EXPECT_EQ(std::string("Object crate: its ") + c.bounded + " is bounded to keep its speed a number from 0 to 1e+06\n", log) << c.calls;
+		EXPECT_NEAR(c.speed, world->getBody("crate")->GetLinearVelocity().Length(), 0.1f) << c.calls;
 	}
 }
 

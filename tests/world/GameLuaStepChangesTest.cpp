@@ -255,9 +255,9 @@ TEST_F(StepChanges, ChecksJudgeTheWorldTheWaitingChangesLeave)
 	EXPECT_EQ(0u, bodyLine(world, "s").rfind("s type 0 at -10 -30 ", 0)) << world;
 	EXPECT_EQ(std::string::npos, world.find("nan")) << world;
 	const std::string debug = runCalls(calls, true).debug;
-	for (const char* refusal : {"Joint far refused: its anchor lies too far from a moving end for the physics to hold\n",
-			"Joint beyond refused: it reaches beyond the world's extent\n",
-			"Object s: the change to a dynamic body is refused for its joint held: its anchor lies too far from a moving end for the physics to hold\n"})
+	for (const char* refusal : {"Joint far refused: its anchor's lever 34 is not a number from 0 to 20\n",
+			"Joint beyond refused: its anchor in the world (10500, -60) is not a pair of numbers from -10000 to 10000\n",
+			"Object s: the change to a dynamic body is refused for its joint held: its anchor's lever 25.3032 is not a number from 0 to 20\n"})
 		EXPECT_NE(std::string::npos, debug.find(refusal)) << debug;
 }
 

@@ -3,7 +3,6 @@
 #include <game/Resources.h>
 #include <game/SpriteSheet.h>
 #include <lang/Debug.h>
-#include <lang/Float.h>
 #include <lang/Math.h>
 #include <lang/Truncate.h>
 #include <lua/LuaState.h>
@@ -14,37 +13,39 @@
 namespace {
 
 const float TWO_PI = 2.0f * lang::Math::PI;
-// The most an impulse, a force over one step or a set velocity gives a body, in metres and
-// radians a second: far above what the solver lets a body keep after a step (2 m and pi/2 a
-// step, 60 m/s and 47 rad/s), far below where momenta and the solver's products overflow.
-const double MAX_SPEED = 1.0e6;
-const double MAX_ANGULAR_SPEED = 1.0e6;
 
-// The share, 0 to 1, of an impulse (N s) at a world point (metres) that keeps the change it makes
-// to the body's velocity within MAX_SPEED and to its turning within MAX_ANGULAR_SPEED; worked in
-// double precision, where the unbounded change cannot overflow.
-double boundedShare(const b2Body& body, const b2Vec2& impulse, const b2Vec2& point)
+// The largest share, 0 to 1, of a change (dx, dy) to a velocity (x, y) that leaves the velocity's
+// length within limit, or within the length it has already where that is more; worked in double
+// precision, where neither can overflow. A turning is a velocity of one axis.
+double shareWithin(double x, double y, double dx, double dy, double limit)
 {
-	const double mass = body.GetMass();
-	const b2Vec2 centre = body.GetLocalCenter();
-	// Box2D reports the inertia about the body's origin.
-	const double inertia = body.GetInertia() - mass * (static_cast<double>(centre.x) * centre.x + static_cast<double>(centre.y) * centre.y);
-	const double armX = static_cast<double>(point.x) - body.GetWorldCenter().x;
-	const double armY = static_cast<double>(point.y) - body.GetWorldCenter().y;
-	const double speed = mass > 0.0 ? std::hypot(static_cast<double>(impulse.x), static_cast<double>(impulse.y)) / mass : 0.0;
-	const double turning = inertia > 0.0 ? std::fabs(armX * impulse.y - armY * impulse.x) / inertia : 0.0;
-	double share = 1.0;
-	if (speed > MAX_SPEED)
-		share = MAX_SPEED / speed;
-	if (turning * share > MAX_ANGULAR_SPEED)
-		share = MAX_ANGULAR_SPEED / turning;
-	return share;
+	const double a = dx * dx + dy * dy;
+	if (a == 0.0)
+		return 1.0;
+	const double bound = std::max(limit, std::hypot(x, y));
+	// The length squared of (x, y) + s (dx, dy) is a s^2 + 2 b s + c, with c <= 0 at s = 0.
+	const double b = x * dx + y * dy;
+	const double c = x * x + y * y - bound * bound;
+	return std::min(1.0, std::max(0.0, (-b + std::sqrt(b * b - a * c)) / a));
 }
 
-void logBounded(const lang::String& name, const char* what)
+// A body's inverse mass (1/kg) and inverse turning inertia about its centre of mass (1/(kg m^2)),
+// 0 where it has none, in double precision.
+struct InverseMass
 {
-	lang::Debug::printf("Object %s: its %s is more than the physics can hold and is bounded\n", name.c_str(), what);
-}
+	double mass = 0.0;
+	double inertia = 0.0;
+
+	explicit InverseMass(const b2Body& body)
+	{
+		const double kilograms = body.GetMass();
+		const b2Vec2 centre = body.GetLocalCenter();
+		// Box2D reports the inertia about the body's origin.
+		const double inertiaAbout = body.GetInertia() - kilograms * (static_cast<double>(centre.x) * centre.x + static_cast<double>(centre.y) * centre.y);
+		mass = kilograms > 0.0 ? 1.0 / kilograms : 0.0;
+		inertia = inertiaAbout > 0.0 ? 1.0 / inertiaAbout : 0.0;
+	}
+};
 
 } // namespace
 
@@ -59,32 +60,62 @@ b2Transform GameLua::poseOf(const RenderObjectData& record) const
 	return record.poseWaiting ? record.waitingPose : record.body->GetTransform();
 }
 
+double GameLua::speedShare(const RenderObjectData& record, const b2Body& body, const MotionChange& change) const
+{
+	// What the forces applied since the frame last cleared them add in the next step.
+	const bool forcesWaiting = record.forceFrame == m_forceFrame;
+	const InverseMass inverse(body);
+	const double step = PHYSICS_STEP;
+	const b2Vec2 velocity = change.setsVelocity ? b2Vec2_zero : body.GetLinearVelocity();
+	const double turning = change.setsTurning ? 0.0 : body.GetAngularVelocity();
+	const double linear = shareWithin(velocity.x + (forcesWaiting ? step * inverse.mass * record.appliedForce.x : 0.0),
+		velocity.y + (forcesWaiting ? step * inverse.mass * record.appliedForce.y : 0.0), change.velocityX, change.velocityY, PhysicsRanges::SPEED.highest);
+	const double angular = shareWithin(turning + (forcesWaiting ? step * inverse.inertia * record.appliedTorque : 0.0), 0.0,
+		change.turning, 0.0, PhysicsRanges::ANGULAR_SPEED.highest);
+	if (std::min(linear, angular) < 1.0)
+	{
+		const PhysicsRange& row = linear <= angular ? PhysicsRanges::SPEED : PhysicsRanges::ANGULAR_SPEED;
+		lang::Debug::printf("Object %s: its %s is bounded to keep its %s %s\n", record.name.c_str(), change.what, row.field, row.describe(false).c_str());
+	}
+	return std::min(linear, angular);
+}
+
 void GameLua::pushOnBody(const lang::String& name, const b2Vec2& amount, const b2Vec2& point, bool isForce)
 {
-	if (!lang::Float::allFinite({amount.x, amount.y}))
+	if (!takes(name, isForce ? PhysicsRanges::FORCE : PhysicsRanges::IMPULSE, amount)
+		|| !takes(name, isForce ? PhysicsRanges::FORCE_POINT : PhysicsRanges::IMPULSE_POINT, point))
 		return;
-	// Box2D's turning term multiplies the lever arm by the impulse in single precision.
-	if (!isWithinExtent(point))
-	{
-		lang::Debug::printf("Object %s: a push at (%g, %g) is refused: the point is not finite or beyond the world's extent\n", name.c_str(), point.x, point.y);
+	RenderObjectData* record = recordOf(name);
+	if (!record)
 		return;
-	}
-	// Checked against the body as the change meets it, also when it waits for a step to end.
-	changeBody(name, [name, amount, point, isForce](b2Body& body) {
+	// Judged against the body as the change meets it, also when it waits for a step to end.
+	changePhysics([this, record, amount, point, isForce] {
+		b2Body& body = *record->body;
 		if (body.GetType() != b2_dynamicBody)
 			return;
-		// A force acts over one step before the frame clears it.
-		const double share = boundedShare(body, isForce ? PHYSICS_STEP * amount : amount, point);
-		b2Vec2 bounded = amount;
-		if (share < 1.0)
+		const b2Vec2 arm = point - body.GetWorldCenter();
+		const double torque = static_cast<double>(arm.x) * amount.y - static_cast<double>(arm.y) * amount.x;
+		// A force acts over one step: what it adds to the speed is a step's worth of it.
+		const double seconds = isForce ? PHYSICS_STEP : 1.0;
+		const InverseMass inverse(body);
+		const MotionChange change{isForce ? "force" : "impulse", seconds * inverse.mass * amount.x, seconds * inverse.mass * amount.y,
+			seconds * inverse.inertia * torque, false, false};
+		const double share = speedShare(*record, body, change);
+		const b2Vec2 bounded(static_cast<float>(amount.x * share), static_cast<float>(amount.y * share));
+		if (!isForce)
 		{
-			logBounded(name, isForce ? "force" : "impulse");
-			bounded.Set(static_cast<float>(amount.x * share), static_cast<float>(amount.y * share));
-		}
-		if (isForce)
-			body.ApplyForce(bounded, point, true);
-		else
 			body.ApplyLinearImpulse(bounded, point, true);
+			return;
+		}
+		if (record->forceFrame != m_forceFrame)
+		{
+			record->forceFrame = m_forceFrame;
+			record->appliedForce.SetZero();
+			record->appliedTorque = 0.0f;
+		}
+		record->appliedForce += bounded;
+		record->appliedTorque += b2Cross(arm, bounded);
+		body.ApplyForce(bounded, point, true);
 	});
 }
 
@@ -101,7 +132,7 @@ void GameLua::applyForce(const lang::String& name, float fx, float fy, float px,
 void GameLua::setPosition(const lang::String& name, float x, float y)
 {
 	RenderObjectData* record = recordOf(name);
-	if (!record || !isHoldablePlace(name, x, y) || !keepsJointsWithinExtent(*record, b2Transform(b2Vec2(x, y), poseOf(*record).q)))
+	if (!record || !takes(name, PhysicsRanges::PLACE, b2Vec2(x, y)) || !keepsJointsWithinExtent(*record, b2Transform(b2Vec2(x, y), poseOf(*record).q)))
 		return;
 	record->table.setNumber("x", x);
 	record->table.setNumber("y", y);
@@ -120,8 +151,7 @@ void GameLua::setPosition(const lang::String& name, float x, float y)
 void GameLua::setRotation(const lang::String& name, float angle)
 {
 	RenderObjectData* record = recordOf(name);
-	// A body turned to no finite angle would poison the physics world.
-	if (!record || !std::isfinite(angle))
+	if (!record || !takes(name, PhysicsRanges::ANGLE, angle))
 		return;
 	float reduced = std::fmod(angle, TWO_PI);
 	if (reduced < 0.0f)
@@ -139,29 +169,27 @@ void GameLua::setRotation(const lang::String& name, float angle)
 
 void GameLua::setVelocity(const lang::String& name, float vx, float vy)
 {
-	// Box2D ignores a static body and wakes the body for a non-zero velocity.
-	if (!lang::Float::allFinite({vx, vy}))
+	RenderObjectData* record = recordOf(name);
+	if (!record || !takes(name, PhysicsRanges::VELOCITY, b2Vec2(vx, vy)))
 		return;
-	b2Vec2 velocity(vx, vy);
-	const double speed = std::hypot(static_cast<double>(vx), static_cast<double>(vy));
-	if (speed > MAX_SPEED)
-	{
-		logBounded(name, "velocity");
-		velocity.Set(static_cast<float>(vx * (MAX_SPEED / speed)), static_cast<float>(vy * (MAX_SPEED / speed)));
-	}
-	changeBody(name, [velocity](b2Body& body) { body.SetLinearVelocity(velocity); });
+	// Box2D ignores a static body and wakes the body for a non-zero velocity.
+	changePhysics([this, record, vx, vy] {
+		b2Body& body = *record->body;
+		const double share = speedShare(*record, body, MotionChange{"velocity", vx, vy, 0.0, true, false});
+		body.SetLinearVelocity(b2Vec2(static_cast<float>(vx * share), static_cast<float>(vy * share)));
+	});
 }
 
 void GameLua::setAngularVelocity(const lang::String& name, float w)
 {
-	if (!std::isfinite(w))
+	RenderObjectData* record = recordOf(name);
+	if (!record || !takes(name, PhysicsRanges::ANGULAR_VELOCITY, w))
 		return;
-	if (std::fabs(w) > MAX_ANGULAR_SPEED)
-	{
-		logBounded(name, "angular velocity");
-		w = std::copysign(static_cast<float>(MAX_ANGULAR_SPEED), w);
-	}
-	changeBody(name, [w](b2Body& body) { body.SetAngularVelocity(w); });
+	changePhysics([this, record, w] {
+		b2Body& body = *record->body;
+		const double share = speedShare(*record, body, MotionChange{"angular velocity", 0.0, 0.0, w, false, true});
+		body.SetAngularVelocity(static_cast<float>(w * share));
+	});
 }
 
 float GameLua::getAngularVelocity(const lang::String& name)

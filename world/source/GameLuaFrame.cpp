@@ -237,12 +237,20 @@ bool GameLua::stepPhysics(float dt)
 			const bool awake = body->IsAwake();
 			if (awake || hasFrameWork(*record))
 				m_busyRecords.push_back(i);
-			// Only the bodies awake after the step can have been moved by it, and the static ones
-			// that touch them, which the solver moves by their zero inverse mass: by no number
-			// times zero. A sleeping body is checked after the step that wakes it. So every state
-			// stored lies within the world's extent, as every place a call gives a body does.
-			if ((awake || body->GetType() == b2_staticBody) && !isHeldInTheWorld(*body))
-				putBackAtRest(*record, lastSlot);
+			// Every body the step can have moved: those awake after it; those awake after the step
+			// before, which this one may have put to sleep, a body of no number among them, as its
+			// velocity of no number passes Box2D's test of rest; and the static ones, which the
+			// solver moves by their zero inverse mass, by no number times zero. A body asleep
+			// before and after a step is not touched by it, nor is one woken by a call or a contact
+			// put to sleep in the same step. So every body is finite after the step, awake or
+			// asleep, and every state stored lies within the world's extent, as every place a
+			// call gives a body does.
+			if (awake || record->awakeAfterStep || body->GetType() == b2_staticBody)
+			{
+				if (!isHeldInTheWorld(*body))
+					putBackAtRest(*record, lastSlot);
+				record->awakeAfterStep = awake;
+			}
 			if (!storeStates || !awake)
 				continue;
 			const b2Transform& transform = body->GetTransform();
@@ -253,12 +261,13 @@ bool GameLua::stepPhysics(float dt)
 		m_hazardTouched = hazardContacts != 0;
 	}
 	m_world->ClearForces();
+	++m_forceFrame;
 	return stepped;
 }
 
 bool GameLua::isHeldInTheWorld(const b2Body& body)
 {
-	return isWithinExtent(body.GetPosition()) && hasFiniteMotion(body);
+	return PhysicsRanges::PLACE.holds(body.GetPosition()) && hasFiniteMotion(body);
 }
 
 bool GameLua::hasFiniteMotion(const b2Body& body)

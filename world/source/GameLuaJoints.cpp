@@ -3,10 +3,12 @@
 #include <lang/Debug.h>
 #include <lua/LuaState.h>
 #include <world/JointChange.h>
+#include <world/PhysicsRanges.h>
 #include <world/RenderObjectData.h>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -34,8 +36,6 @@ struct Spring
 		minLength = 0.0f;
 		maxLength = FLT_MAX;
 	}
-
-	bool isFinite() const									{ return std::isfinite(stiffness) && std::isfinite(damping); }
 };
 
 // Where a distance joint holds its ends for these poses of them: the local anchors, the world
@@ -111,32 +111,14 @@ struct JointEnd
 	float mass;
 };
 
-// How far, in metres, a weld, revolute or prismatic joint may hold its anchor from the centre of
-// mass of a moving end. Box2D moves a body at most b2_maxTranslation (2 m) a step, 60 m/s at
-// the game's 30 steps a second, and corrects these joints' positions without bound: once an
-// assembly turns fast enough that its far end would need more, the joint breaks every step and
-// the correction throws the bodies out of the world. A point swinging under the game's gravity
-// (20 m/s^2) through twice its lever reaches 60 m/s at a 45 m lever; measured, a pair of 0.1 m
-// circles on a prismatic joint 47 m from each left the world within 150 steps, welded pairs
-// from 130 m, a 0.1 m circle on a revolute joint from 205 m.
-const float MAX_LEVER = 20.0f;
-// How far, in radii of gyration of a moving end, a weld or prismatic joint may hold its anchor
-// from the end's centre of mass. Both solve the end's turning together with its movement at the
-// anchor in single precision, and the determinant of that system is the small difference of
-// terms that grow with the fourth power of lever over radius of gyration: near 80 radii it is
-// lost to rounding. Measured against a static end, a weld turned its body and everything it
-// touches to no number from 80 radii (a 1 x 1 box, radius of gyration 0.41 m, from 33 m), a
-// prismatic joint threw its body out of the world from 57 radii, and from 43 radii against a
-// body 1200 times heavier.
-const float MAX_LEVER_RATIO = 25.0f;
-
-// Why Box2D could not hold the joint between these ends, or null: a weld, revolute or prismatic
-// joint that holds a moving end too far from its centre of mass. A prismatic joint carries the
-// second end's anchor away from the first end along its axis, as far as its limit lets it.
-const char* leverFault(const JointDescription& joint, const JointEnd& first, const JointEnd& second)
+// Why Box2D could not hold the joint between these ends, or nothing: a weld, revolute or prismatic
+// joint that holds a moving end too far from its centre of mass, in metres or, for a weld or
+// slider, in radii of gyration of an end that turns. A prismatic joint carries the second end's
+// anchor away from the first end along its axis, as far as its limit lets it.
+std::string leverFault(const JointDescription& joint, const JointEnd& first, const JointEnd& second)
 {
 	if (joint.type == JointDescription::DISTANCE)
-		return nullptr;
+		return std::string();
 	const float slide = joint.type == JointDescription::PRISMATIC && joint.limit ? std::max(std::fabs(joint.lowerLimit), std::fabs(joint.upperLimit)) : 0.0f;
 	struct Lever
 	{
@@ -150,43 +132,53 @@ const char* leverFault(const JointDescription& joint, const JointEnd& first, con
 			continue;
 		// Both points are fixed in the end's own frame, so no move or turn of the end changes this.
 		const float length = b2Distance(end.held, end.record.massCentre) + lever.slide;
-		if (!(length <= MAX_LEVER))
-			return "its anchor lies too far from a moving end for the physics to hold";
+		if (!PhysicsRanges::LEVER.holds(length))
+			return PhysicsRanges::LEVER.fault(length);
 		if (joint.type == JointDescription::REVOLUTE || end.record.centralInertia <= 0.0f)
 			continue;
-		if (!(length <= MAX_LEVER_RATIO * std::sqrt(end.record.centralInertia / end.mass)))
-			return "its anchor lies too far from a moving end for the end's size";
+		const float radii = length / std::sqrt(end.record.centralInertia / end.mass);
+		if (!PhysicsRanges::LEVER_RATIO.holds(radii))
+			return PhysicsRanges::LEVER_RATIO.fault(radii);
 	}
-	return nullptr;
+	return std::string();
 }
 
-// Why a distance joint's spring between these ends would have no finite stiffness or damping, or null.
-const char* springFault(const JointDescription& joint, const JointEnd& first, const JointEnd& second)
+// Why a distance joint's spring between these ends would have a stiffness or damping outside its
+// row, or nothing.
+std::string springFault(const JointDescription& joint, const JointEnd& first, const JointEnd& second)
 {
 	if (joint.type != JointDescription::DISTANCE)
-		return nullptr;
+		return std::string();
 	const Spring spring(joint.frequency, joint.dampingRatio, 0.0f, first.mass, second.mass);
-	return spring.isFinite() ? nullptr : "its spring's stiffness or damping is not finite";
+	if (!PhysicsRanges::SPRING_STIFFNESS.holds(spring.stiffness))
+		return PhysicsRanges::SPRING_STIFFNESS.fault(spring.stiffness);
+	return PhysicsRanges::SPRING_DAMPING.holds(spring.damping) ? std::string() : PhysicsRanges::SPRING_DAMPING.fault(spring.damping);
 }
 
-// Why the joint reaches beyond the world's extent, or null: an end, or the point the joint
+// Why the joint reaches beyond the world's extent, or nothing: an end, or the point the joint
 // holds it at, lies beyond.
-const char* extentFault(const JointDescription&, const JointEnd& first, const JointEnd& second)
+std::string extentFault(const JointDescription&, const JointEnd& first, const JointEnd& second)
 {
 	for (const JointEnd* end : {&first, &second})
-		if (!GameLua::isWithinExtent(end->pose.p) || !GameLua::isWithinExtent(b2Mul(end->pose, end->held)))
-			return "it reaches beyond the world's extent";
-	return nullptr;
+	{
+		if (!PhysicsRanges::END_PLACE.holds(end->pose.p))
+			return PhysicsRanges::END_PLACE.fault(end->pose.p);
+		const b2Vec2 held = b2Mul(end->pose, end->held);
+		if (!PhysicsRanges::HELD_POINT.holds(held))
+			return PhysicsRanges::HELD_POINT.fault(held);
+	}
+	return std::string();
 }
 
-// Why Box2D could not hold the joint between these ends, or null.
-const char* holdFault(const JointDescription& joint, const JointEnd& first, const JointEnd& second)
+// Why Box2D could not hold the joint between these ends, or nothing.
+std::string holdFault(const JointDescription& joint, const JointEnd& first, const JointEnd& second)
 {
-	if (const char* fault = extentFault(joint, first, second))
-		return fault;
-	if (const char* fault = leverFault(joint, first, second))
-		return fault;
-	return springFault(joint, first, second);
+	std::string fault = extentFault(joint, first, second);
+	if (fault.empty())
+		fault = leverFault(joint, first, second);
+	if (fault.empty())
+		fault = springFault(joint, first, second);
+	return fault;
 }
 
 // The motor and limit of a revolute or prismatic joint's definition, whose bounds are angles or
@@ -353,9 +345,10 @@ void GameLua::createJoint(const lua::LuaTable& table)
 	const JointDescription& joint = record->description;
 	RenderObjectData* first = findRecord(joint.end1);
 	RenderObjectData* second = findRecord(joint.end2);
-	if (const char* fault = jointFault(*record, first, second))
+	const std::string fault = jointFault(*record, first, second);
+	if (!fault.empty())
 	{
-		lang::Debug::printf("Joint %s refused: %s\n", joint.name.c_str(), fault);
+		lang::Debug::printf("Joint %s refused: %s\n", joint.name.c_str(), fault.c_str());
 		return;
 	}
 	jointsTable().setTable(joint.name, joint.scriptTable(state()));
@@ -373,7 +366,7 @@ void GameLua::createJoint(const lua::LuaTable& table)
 	changePhysics([this, record, first, second] { record->joint = makeJoint(*m_world, record->description, first->body, second->body); });
 }
 
-const char* GameLua::jointFault(jointData& joint, const RenderObjectData* first, const RenderObjectData* second) const
+std::string GameLua::jointFault(jointData& joint, const RenderObjectData* first, const RenderObjectData* second) const
 {
 	const JointDescription& description = joint.description;
 	if (description.type < JointDescription::DISTANCE || description.type > JointDescription::DESTROY_LINK)
@@ -382,10 +375,9 @@ const char* GameLua::jointFault(jointData& joint, const RenderObjectData* first,
 		return "an end names no object";
 	if (description.type != JointDescription::DESTROY_LINK && first == second)
 		return "both ends are one object";
-	if (const char* fault = description.numberFault())
+	const std::string fault = description.numberFault();
+	if (!fault.empty() || description.type == JointDescription::DESTROY_LINK)
 		return fault;
-	if (description.type == JointDescription::DESTROY_LINK)
-		return nullptr;
 	const b2Transform poseA = poseOf(*first);
 	const b2Transform poseB = poseOf(*second);
 	heldAnchors(description, poseA, poseB, joint.heldOnFirst, joint.heldOnSecond);
@@ -393,7 +385,7 @@ const char* GameLua::jointFault(jointData& joint, const RenderObjectData* first,
 }
 
 template <class Judge>
-const char* GameLua::jointsFault(const RenderObjectData& record, const b2Transform& pose, bool isStatic, Judge judge, lang::String& jointName) const
+std::string GameLua::jointsFault(const RenderObjectData& record, const b2Transform& pose, bool isStatic, Judge judge, lang::String& jointName) const
 {
 	for (const JointRecord& joint : m_joints)
 	{
@@ -407,33 +399,35 @@ const char* GameLua::jointsFault(const RenderObjectData& record, const b2Transfo
 				return JointEnd{other, poseOf(other), held, other.mass()};
 			return JointEnd{record, pose, held, isStatic ? 0.0f : record.dynamicMass};
 		};
-		if (const char* fault = judge(description, end(description.end1, joint->heldOnFirst), end(description.end2, joint->heldOnSecond)))
+		const std::string fault = judge(description, end(description.end1, joint->heldOnFirst), end(description.end2, joint->heldOnSecond));
+		if (!fault.empty())
 		{
 			jointName = description.name;
 			return fault;
 		}
 	}
-	return nullptr;
+	return std::string();
 }
 
 bool GameLua::keepsJointsWithinExtent(const RenderObjectData& record, const b2Transform& pose) const
 {
 	lang::String joint;
-	if (!jointsFault(record, pose, record.staticBody, extentFault, joint))
+	const std::string fault = jointsFault(record, pose, record.staticBody, extentFault, joint);
+	if (fault.empty())
 		return true;
-	lang::Debug::printf("Object %s refused: its joint %s would reach beyond the world's extent from (%g, %g)\n",
-		record.name.c_str(), joint.c_str(), pose.p.x, pose.p.y);
+	lang::Debug::printf("Object %s refused: moved to (%g, %g), its joint %s would reach beyond the world's extent: %s\n",
+		record.name.c_str(), pose.p.x, pose.p.y, joint.c_str(), fault.c_str());
 	return false;
 }
 
 bool GameLua::keepsJointsHeld(const RenderObjectData& record, bool isStatic) const
 {
 	lang::String joint;
-	const char* fault = jointsFault(record, poseOf(record), isStatic, holdFault, joint);
-	if (!fault)
+	const std::string fault = jointsFault(record, poseOf(record), isStatic, holdFault, joint);
+	if (fault.empty())
 		return true;
 	lang::Debug::printf("Object %s: the change to a %s body is refused for its joint %s: %s\n",
-		record.name.c_str(), isStatic ? "static" : "dynamic", joint.c_str(), fault);
+		record.name.c_str(), isStatic ? "static" : "dynamic", joint.c_str(), fault.c_str());
 	return false;
 }
 
@@ -470,12 +464,12 @@ void GameLua::changeJoint(const JointRecord& record, const JointChange& change)
 			continue;
 		JointDescription changed = record->description;
 		part.applyTo(changed);
-		const char* fault = changed.numberFault();
-		if (!fault)
+		std::string fault = changed.numberFault();
+		if (fault.empty())
 			fault = holdFault(changed, endA, endB);
-		if (fault)
+		if (!fault.empty())
 		{
-			lang::Debug::printf("Joint %s change refused: %s\n", name.c_str(), fault);
+			lang::Debug::printf("Joint %s change refused: %s\n", name.c_str(), fault.c_str());
 			continue;
 		}
 		record->description = changed;

@@ -8,6 +8,7 @@
 #include <world/PolygonHull.h>
 #include <world/RenderObjectData.h>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -16,54 +17,11 @@ const float STATIC_BOX_DENSITY = 100.0f;
 // Angular damping of every body, and of projectile circles and polygons (1/s).
 const float ANGULAR_DAMPING = 1.0f;
 const float PROJECTILE_ANGULAR_DAMPING = 2.0f;
-// Mass (kg) and turning inertia (kg m^2) beyond which no body is made: contact impulses of such
-// a body overflow at the speeds of the game.
-const float MAX_MASS = 1.0e20f;
-// Mass (kg) and turning inertia about the centre of mass (kg m^2) below which no dynamic body is
-// made: the solver works with their inverses. Measured over 150 steps, a body hinged, slid or
-// welded at a lever of up to 1.5 m to a 1 kg body turned to no number at masses up to 1e-12 kg
-// and inertias up to 1.7e-17 kg m^2 (a resting body only below the smallest normal float, where
-// Box2D also asserts); the floors stay well above that. A 1 mm box of density 1 weighs 1e-6 kg
-// and turns with 1.7e-13 kg m^2. Levers far longer than the body is wide are for the joint checks.
-const float MIN_MASS = 1.0e-9f;
-const float MIN_INERTIA = 1.0e-16f;
 // The mass (kg) that object parameter 2 gives a body of density 0 when it makes it dynamic: Box2D
 // leaves such a body without mass, so it would take no gravity and no contact. Centred where the
 // shape's area is, with no turning inertia, so it does not turn, as the library's earlier
 // versions made such a body.
 const float UNMASSED_BODY_MASS = 1.0f;
-// The largest friction and restitution a fixture takes. Box2D mixes two frictions as the root of
-// their product and scales contact impulses by friction and restitution: measured, two touching
-// boxes of friction 1e20 turned to no number, as did 1e19 kg boxes of restitution 1e18; a friction
-// or restitution below 0 or of no number does so at once.
-const float MAX_SURFACE_FACTOR = 1.0e6f;
-
-// The polygon of the vertex list as it stands; false, with a log line, when Box2D cannot build it.
-bool polygonShape(const lang::String& name, const lang::Array<b2Vec2>& vertices, b2PolygonShape& shape)
-{
-	const PolygonHull hull(vertices.data(), vertices.size());
-	if (const char* reason = hull.reason())
-	{
-		lang::Debug::printf("Polygon %s refused: %d points, %s\n", name.c_str(), vertices.size(), reason);
-		return false;
-	}
-	shape.Set(vertices.data(), vertices.size());
-	return true;
-}
-
-b2PolygonShape boxShape(float width, float height)
-{
-	b2PolygonShape shape;
-	shape.SetAsBox(width * 0.5f, height * 0.5f);
-	return shape;
-}
-
-b2CircleShape circleShape(float radius)
-{
-	b2CircleShape shape;
-	shape.m_radius = radius;
-	return shape;
-}
 
 bool isStaticBox(float density)
 {
@@ -84,17 +42,24 @@ float doubleArea(const b2PolygonShape& shape)
 	return area;
 }
 
-// A circle's mass is finite and positive for every radius of a finite extent.
-float doubleArea(const b2CircleShape&)
+const PhysicsRange& massRow(const b2PolygonShape&)
 {
-	return 1.0f;
+	return PhysicsRanges::POLYGON_MASS;
+}
+
+const PhysicsRange& massRow(const b2CircleShape&)
+{
+	return PhysicsRanges::CIRCLE_MASS;
 }
 
 // The turning inertia about the centre of mass (kg m^2) of a body of this one fixture, formed
 // operation by operation as Box2D forms it, so that its rounding is judged too: Box2D asserts
-// when the result is not positive.
+// when the result is not positive. None for a fixture of no mass: such a body, set free, does not
+// turn.
 float centredInertia(const b2MassData& mass)
 {
+	if (mass.mass == 0.0f)
+		return 0.0f;
 	b2Vec2 centre = mass.mass * mass.center;
 	centre *= 1.0f / mass.mass;
 	return mass.I - mass.mass * b2Dot(centre, centre);
@@ -119,45 +84,67 @@ struct GameLua::BodySettings
 template <class Shape>
 bool GameLua::isMakeableBody(const lang::String& name, const Shape& shape, const BodySettings& settings)
 {
-	if (!isHoldablePlace(name, settings.x, settings.y) || !isHoldableSurface(name, "friction", settings.friction)
-		|| !isHoldableSurface(name, "restitution", settings.restitution))
+	if (!takes(name, PhysicsRanges::PLACE, b2Vec2(settings.x, settings.y)) || !takes(name, PhysicsRanges::FRICTION, settings.friction)
+		|| !takes(name, PhysicsRanges::RESTITUTION, settings.restitution) || !takes(name, PhysicsRanges::DENSITY, settings.density))
 		return false;
-	b2AABB bounds;
-	shape.ComputeAABB(&bounds, b2Transform(b2Vec2_zero, b2Rot(0.0f)), 0);
-	// Box2D asserts on a polygon of no area before it computes a mass.
-	if (isWithinExtent(bounds.lowerBound) && isWithinExtent(bounds.upperBound) && doubleArea(shape) > 2.0f * b2_epsilon)
+	// Box2D asserts on a box or polygon of too small an area when it computes its mass.
+	if constexpr (std::is_same_v<Shape, b2PolygonShape>)
+		if (!takes(name, PhysicsRanges::AREA, 0.5f * doubleArea(shape)))
+			return false;
+	// Every density but 0 makes a dynamic body, or a static box that object parameter 2 can make
+	// dynamic; at density 0 parameter 2 gives the body UNMASSED_BODY_MASS without turning inertia.
+	if (settings.density == 0.0f)
+		return true;
+	b2MassData mass;
+	shape.ComputeMass(&mass, settings.density);
+	return takes(name, massRow(shape), mass.mass) && takes(name, PhysicsRanges::INERTIA, centredInertia(mass));
+}
+
+bool GameLua::takes(const lang::String& name, const PhysicsRange& row, float value)
+{
+	if (row.holds(value))
+		return true;
+	lang::Debug::printf("Object %s refused: %s\n", name.c_str(), row.fault(value).c_str());
+	return false;
+}
+
+bool GameLua::takes(const lang::String& name, const PhysicsRange& row, const b2Vec2& pair)
+{
+	if (row.holds(pair))
+		return true;
+	lang::Debug::printf("Object %s refused: %s\n", name.c_str(), row.fault(pair).c_str());
+	return false;
+}
+
+bool GameLua::boxShape(const lang::String& name, float width, float height, b2PolygonShape& shape)
+{
+	if (!takes(name, PhysicsRanges::WIDTH, width) || !takes(name, PhysicsRanges::HEIGHT, height))
+		return false;
+	shape.SetAsBox(width * 0.5f, height * 0.5f);
+	return true;
+}
+
+bool GameLua::circleShape(const lang::String& name, float radius, b2CircleShape& shape)
+{
+	if (!takes(name, PhysicsRanges::RADIUS, radius))
+		return false;
+	shape.m_radius = radius;
+	return true;
+}
+
+bool GameLua::polygonShape(const lang::String& name, b2PolygonShape& shape) const
+{
+	for (const b2Vec2& vertex : m_vertices)
+		if (!takes(name, PhysicsRanges::VERTEX, vertex))
+			return false;
+	const PolygonHull hull(m_vertices.data(), m_vertices.size());
+	if (const char* reason = hull.reason())
 	{
-		b2MassData mass;
-		shape.ComputeMass(&mass, settings.density);
-		// Every density but 0 makes a dynamic body, or a static box that object parameter 2 can
-		// make dynamic; at density 0 parameter 2 gives the body UNMASSED_BODY_MASS.
-		const bool solvable = settings.density == 0.0f || (mass.mass >= MIN_MASS && centredInertia(mass) >= MIN_INERTIA);
-		if (solvable && std::fabs(mass.mass) <= MAX_MASS && std::fabs(mass.I) <= MAX_MASS)
-			return true;
+		lang::Debug::printf("Polygon %s refused: %d points, %s\n", name.c_str(), m_vertices.size(), reason);
+		return false;
 	}
-	lang::Debug::printf("Object %s refused: its size or density is not one the physics can hold\n", name.c_str());
-	return false;
-}
-
-bool GameLua::isWithinExtent(const b2Vec2& point)
-{
-	return std::fabs(point.x) <= WORLD_EXTENT && std::fabs(point.y) <= WORLD_EXTENT;
-}
-
-bool GameLua::isHoldablePlace(const lang::String& name, float x, float y)
-{
-	if (isWithinExtent(b2Vec2(x, y)))
-		return true;
-	lang::Debug::printf("Object %s refused: its place (%g, %g) is not finite or beyond the world's extent\n", name.c_str(), x, y);
-	return false;
-}
-
-bool GameLua::isHoldableSurface(const lang::String& name, const char* what, float value)
-{
-	if (value >= 0.0f && value <= MAX_SURFACE_FACTOR)
-		return true;
-	lang::Debug::printf("Object %s refused: its %s %g is not a number from 0 to %g\n", name.c_str(), what, value, MAX_SURFACE_FACTOR);
-	return false;
+	shape.Set(m_vertices.data(), m_vertices.size());
+	return true;
 }
 
 GameLua::RenderObjectData::RenderObjectData(const lang::String& objectName, const lua::LuaTable& scriptTable, b2Body* objectBody, float x, float y, float z) :
@@ -269,18 +256,18 @@ b2Body* GameLua::createBody(const b2Shape& shape, const BodySettings& settings, 
 
 b2Body* GameLua::createBox(const lang::String& name, float x, float y, float width, float height, float density, float friction, float restitution, bool collisionEnabled)
 {
-	const b2PolygonShape shape = boxShape(width, height);
+	b2PolygonShape shape;
 	const BodySettings settings{isStaticBox(density), x, y, density, friction, restitution, ANGULAR_DAMPING, collisionEnabled, false};
-	if (!isMakeableBody(name, shape, settings))
+	if (!boxShape(name, width, height, shape) || !isMakeableBody(name, shape, settings))
 		return nullptr;
 	return createBody(shape, settings, new FixtureUserData{name, collisionEnabled, 0, false});
 }
 
 b2Body* GameLua::createCircle(const lang::String& name, float x, float y, float radius, float density, float friction, float restitution, bool collisionEnabled, bool triggersSensors)
 {
-	const b2CircleShape shape = circleShape(radius);
+	b2CircleShape shape;
 	const BodySettings settings{density == 0.0f, x, y, density, friction, restitution, ANGULAR_DAMPING, collisionEnabled, triggersSensors};
-	if (!isMakeableBody(name, shape, settings))
+	if (!circleShape(name, radius, shape) || !isMakeableBody(name, shape, settings))
 		return nullptr;
 	return createBody(shape, settings, new FixtureUserData{name, collisionEnabled, 0, triggersSensors});
 }
@@ -289,7 +276,7 @@ b2Body* GameLua::createPolygon(const lang::String& name, float x, float y, float
 {
 	b2PolygonShape shape;
 	const BodySettings settings{density == 0.0f, x, y, density, friction, restitution, ANGULAR_DAMPING, collisionEnabled, false};
-	if (!polygonShape(name, m_vertices, shape) || !isMakeableBody(name, shape, settings))
+	if (!polygonShape(name, shape) || !isMakeableBody(name, shape, settings))
 		return nullptr;
 	return createBody(shape, settings, new FixtureUserData{name, collisionEnabled, 0, false});
 }
@@ -366,9 +353,9 @@ void GameLua::setSize(RenderObjectData& record, float width, float height)
 
 void GameLua::createBoxLua(const lang::String& name, const lang::String& sprite, float x, float y, float width, float height, float density, float friction, float restitution, bool collisionEnabled, bool isProjectile, float zOrder)
 {
-	const b2PolygonShape shape = boxShape(width, height);
+	b2PolygonShape shape;
 	const BodySettings settings{isStaticBox(density), x, y, density, friction, restitution, ANGULAR_DAMPING, collisionEnabled, false};
-	if (!isMakeableBody(name, shape, settings))
+	if (!boxShape(name, width, height, shape) || !isMakeableBody(name, shape, settings))
 		return;
 	RenderObjectData* record = addObject(name, sprite, "box", shape, settings, zOrder);
 	setSize(*record, width, height);
@@ -377,10 +364,10 @@ void GameLua::createBoxLua(const lang::String& name, const lang::String& sprite,
 
 void GameLua::createCircleLua(const lang::String& name, const lang::String& sprite, float x, float y, float radius, float density, float friction, float restitution, bool collisionEnabled, bool isProjectile, float zOrder)
 {
-	const b2CircleShape shape = circleShape(radius);
+	b2CircleShape shape;
 	const float damping = isProjectile ? PROJECTILE_ANGULAR_DAMPING : ANGULAR_DAMPING;
 	const BodySettings settings{density == 0.0f, x, y, density, friction, restitution, damping, collisionEnabled, isProjectile};
-	if (!isMakeableBody(name, shape, settings))
+	if (!circleShape(name, radius, shape) || !isMakeableBody(name, shape, settings))
 		return;
 	RenderObjectData* record = addObject(name, sprite, "circle", shape, settings, zOrder);
 	record->table.setNumber("radius", radius);
@@ -396,7 +383,7 @@ void GameLua::createPolygonLua(const lang::String& name, const lang::String& spr
 	b2PolygonShape shape;
 	const float damping = isProjectile ? PROJECTILE_ANGULAR_DAMPING : ANGULAR_DAMPING;
 	const BodySettings settings{density == 0.0f, x, y, density, friction, restitution, damping, collisionEnabled, false};
-	if (!polygonShape(name, m_vertices, shape) || !isMakeableBody(name, shape, settings))
+	if (!polygonShape(name, shape) || !isMakeableBody(name, shape, settings))
 		return;
 	RenderObjectData* record = addObject(name, sprite, "polygon", shape, settings, zOrder);
 	setSize(*record, width, height);

@@ -1,10 +1,11 @@
 #include <world/JointDescription.h>
 
-#include <lang/Float.h>
 #include <lang/Math.h>
 #include <lang/Truncate.h>
 #include <lua/LuaTable.h>
+#include <world/PhysicsRanges.h>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -15,10 +16,6 @@ const float REVOLUTE_UPPER_LIMIT = lang::Math::PI;
 const float MAX_MOTOR_TORQUE = 10000.0f;
 const float SPRING_FREQUENCY = 4.0f;
 const float SPRING_DAMPING_RATIO = 0.5f;
-// Largest motor speed (rad/s or m/s) and torque or force (N m or N) taken: Box2D's motor solver
-// overflows near the end of the float range (a speed and torque of 3e38 turned every body to no
-// number on the first step).
-const float MAX_MOTOR = 1.0e30f;
 
 float numberOr(const lua::LuaTable& table, const char* key, float fallback)
 {
@@ -65,37 +62,46 @@ JointDescription::JointDescription(const lua::LuaTable& table) :
 {
 }
 
-const char* JointDescription::numberFault() const
+std::string JointDescription::numberFault() const
 {
-	if (!lang::Float::allFinite({anchor1.x, anchor1.y, anchor2.x, anchor2.y}))
-		return "an anchor is not finite";
+	for (const b2Vec2& anchor : {anchor1, anchor2})
+		if (!PhysicsRanges::ANCHOR.holds(anchor))
+			return PhysicsRanges::ANCHOR.fault(anchor);
 	switch (type)
 	{
 	case DESTROY_LINK:
-		return std::isfinite(destroyTimer) ? nullptr : "its destroy timer is not finite";
+		// No number of the physics: a timer of no finite number would never run out.
+		return std::isfinite(destroyTimer) ? std::string() : "its destroy timer is not a finite number";
 	case DISTANCE:
-		return lang::Float::allFinite({frequency, dampingRatio}) ? nullptr : "its spring is not finite";
+		if (!PhysicsRanges::FREQUENCY.holds(frequency))
+			return PhysicsRanges::FREQUENCY.fault(frequency);
+		return PhysicsRanges::DAMPING_RATIO.holds(dampingRatio) ? std::string() : PhysicsRanges::DAMPING_RATIO.fault(dampingRatio);
 	case PRISMATIC:
-	{
-		// Box2D slides along the axis made one metre long.
-		b2Vec2 direction = axis;
-		direction.Normalize();
-		if (!lang::Float::allFinite({axis.x, axis.y, direction.x, direction.y}))
-			return "its axis is not finite";
+		if (!PhysicsRanges::AXIS.holds(axis))
+			return PhysicsRanges::AXIS.fault(axis);
 		break;
-	}
 	case REVOLUTE:
 		break;
 	default:
-		return nullptr;
+		return std::string();
 	}
-	if (!lang::Float::allFinite({motorSpeed, maxTorque, lowerLimit, upperLimit}))
-		return "its motor or limit is not finite";
-	if (std::fabs(motorSpeed) > MAX_MOTOR || std::fabs(maxTorque) > MAX_MOTOR)
-		return "its motor is beyond what the physics can drive";
+	const PhysicsRange& maxMotor = type == PRISMATIC ? PhysicsRanges::MOTOR_FORCE : PhysicsRanges::MOTOR_TORQUE;
+	const struct
+	{
+		const PhysicsRange& row;
+		float value;
+	} numbers[] = {{PhysicsRanges::LOWER_LIMIT, lowerLimit}, {PhysicsRanges::UPPER_LIMIT, upperLimit}, {PhysicsRanges::MOTOR_SPEED, motorSpeed}, {maxMotor, maxTorque}};
+	for (const auto& number : numbers)
+		if (!number.row.holds(number.value))
+			return number.row.fault(number.value);
+	// Box2D asserts bounds in order once the limit is on.
 	if ((limit || type == PRISMATIC) && lowerLimit > upperLimit)
-		return "its lower limit is above its upper limit";
-	return nullptr;
+	{
+		char text[96];
+		std::snprintf(text, sizeof text, "its lower limit %g is not a number up to its upper limit %g", lowerLimit, upperLimit);
+		return text;
+	}
+	return std::string();
 }
 
 lua::LuaTable JointDescription::scriptTable(lua::LuaState* lua) const

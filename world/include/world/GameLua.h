@@ -14,10 +14,12 @@
 #include <pf/WebViewObserver.h>
 #include <world/FrameCosts.h>
 #include <world/JointDescription.h>
+#include <world/PhysicsRanges.h>
 #include <world/ScriptErrorLog.h>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace framework { class App; }
@@ -152,14 +154,14 @@ public:
 	int setGameParameters(lua::LuaState* lua);
 
 	// Objects and bodies (script methods; GameLuaObjects.cpp). Positions, sizes and velocities in
-	// metres and seconds, angles in radians, densities in kilograms per square metre. A move, turn,
-	// velocity, impulse or force of a number that is not finite changes nothing: a body given one
-	// turns every body it touches to no number. Neither does a place, or the point of an impulse
-	// or force, beyond WORLD_EXTENT (with a log line); a velocity, impulse or force that would
-	// take a body beyond the speeds the solver can hold is bounded, with a log line. Nor does a
-	// move or turn that would carry a joint of the object, at the points the joint holds its
-	// ends, beyond the world's extent, nor a change of the body's type (object parameter 2)
-	// under which a joint of the object could not be held; each with a log line.
+	// metres and seconds, angles in radians, densities in kilograms per square metre. Every number
+	// handed on to the physics is judged by its row of PhysicsRanges first: an object, move, turn,
+	// velocity, impulse or force of a number outside its row changes nothing, with a log line
+	// naming the object, the field and the range; a velocity, impulse or force that would leave a
+	// body's speed or turning beyond the speed rows is bounded, with a log line. Nor does a move or
+	// turn that would carry a joint of the object, at the points the joint holds its ends, beyond
+	// the world's extent, nor a change of the body's type (object parameter 2) under which a joint
+	// of the object could not be held; each with a log line.
 	void createBoxLua(const lang::String& name, const lang::String& sprite, float x, float y, float width, float height, float density, float friction, float restitution, bool collisionEnabled, bool isProjectile, float zOrder);
 	void createCircleLua(const lang::String& name, const lang::String& sprite, float x, float y, float radius, float density, float friction, float restitution, bool collisionEnabled, bool isProjectile, float zOrder);
 	void createPolygonLua(const lang::String& name, const lang::String& sprite, float x, float y, float width, float height, float density, float friction, float restitution, bool collisionEnabled, bool isProjectile, float zOrder);
@@ -187,8 +189,7 @@ public:
 	// null for an unknown name; getBodyName returns "" for a body of no object.
 	b2Body* getBody(const lang::String& name);
 	lang::String getBodyName(const b2Body* body) const;
-	// Each is null, with a log line, for a place, shape or density the physics cannot hold, as
-	// for the script methods.
+	// Each is null, with a log line, for a number the physics cannot hold, as for the script methods.
 	b2Body* createBox(const lang::String& name, float x, float y, float width, float height, float density, float friction, float restitution, bool collisionEnabled);
 	b2Body* createCircle(const lang::String& name, float x, float y, float radius, float density, float friction, float restitution, bool collisionEnabled, bool triggersSensors);
 	// Also null unless the vertex list holds 3 to 8 points spanning a proper hull.
@@ -206,10 +207,10 @@ public:
 	void removeJointsFromObject(const lang::String& name);
 	void checkJointLimits(const lang::String& name);
 	// Creates one joint from its script table ("createJoint" without the script stack). Refuses,
-	// with a log line, unknown types, ends naming no object, both ends on one object, numbers
-	// that are not finite, a reversed limit that is enabled (a prismatic joint's always is), a
-	// spring of no finite stiffness or damping, anchors or ends beyond the world's extent, and an
-	// anchor too far from a moving end for the physics to hold (GameLuaJoints.cpp).
+	// with a log line, unknown types, ends naming no object, both ends on one object, a number
+	// outside its row of PhysicsRanges (anchors, ends and the points the joint holds them at, axis,
+	// limits, motor, spring, and the anchor's lever from a moving end), and a reversed limit that
+	// is enabled (a prismatic joint's always is) (GameLuaJoints.cpp).
 	void createJoint(const lua::LuaTable& description);
 
 	// World queries (script methods; GameLuaQueries.cpp)
@@ -326,11 +327,6 @@ public:
 	void logAnalyticsEventWithParam(const lang::String&, const lang::String&, const lang::String&);
 	void logAnalyticsEventWithParams(const lang::String&, const lang::String&);
 
-	// Metres from the origin beyond which no shape or joint reaches: Box2D's solvers overflow for
-	// sizes and lever arms far above its working scale, and every body would then turn to no number.
-	static constexpr float WORLD_EXTENT = 1.0e4f;
-	// True when the point (metres) lies within WORLD_EXTENT of the origin on both axes.
-	static bool isWithinExtent(const b2Vec2& point);
 	// Seconds of one fixed physics step: the float nearest to 1/30.
 	static constexpr float PHYSICS_STEP = 1.0f / 30.0f;
 
@@ -550,17 +546,19 @@ private:
 	// Destroys the body, then frees its fixtures' user data.
 	void destroyBody(b2Body* body);
 	void putRecord(const lang::String& name, RenderObjectData* record);
-	// Logs the refusal of a place (metres) at no finite number or beyond WORLD_EXTENT: Box2D
-	// cannot hold the one, and contacts far out turn every body they reach to no number.
-	static bool isHoldablePlace(const lang::String& name, float x, float y);
-	// Logs the refusal of a friction or restitution (what names which) below 0, of no number or
-	// beyond what contact impulses can take: each turns the bodies it touches to no number.
-	static bool isHoldableSurface(const lang::String& name, const char* what, float value);
-	// Logs the refusal of a body at a place isHoldablePlace refuses, of a friction or restitution
-	// isHoldableSurface refuses, or of a shape that is not finite, reaches beyond the world's
-	// extent about its body or spans no area, or whose mass or turning inertia at the density is
-	// not finite, beyond what contacts can take or, for any density but 0, below what the solver
-	// can carry: Box2D asserts on some and turns every body to no number on the others.
+	// True when the value, or both numbers of the pair, lie in the row's range; otherwise logs
+	// "Object NAME refused: " and the row's fault.
+	static bool takes(const lang::String& name, const PhysicsRange& row, float value);
+	static bool takes(const lang::String& name, const PhysicsRange& row, const b2Vec2& pair);
+	// The shape of a box, a circle or the vertex list as a polygon, false with a log line when a
+	// size or point lies outside its row or Box2D cannot build the polygon.
+	static bool boxShape(const lang::String& name, float width, float height, b2PolygonShape& shape);
+	static bool circleShape(const lang::String& name, float radius, b2CircleShape& shape);
+	bool polygonShape(const lang::String& name, b2PolygonShape& shape) const;
+	// Whether a body of the shape and settings is one the physics holds: its place, friction,
+	// restitution, area and density, and at any density but 0 its mass and turning inertia, each
+	// in its row; logs the first number refused. Box2D asserts on some numbers outside and turns
+	// every body to no number on the others.
 	template <class Shape>
 	static bool isMakeableBody(const lang::String& name, const Shape& shape, const BodySettings& settings);
 
@@ -589,10 +587,28 @@ private:
 	void changePose(RenderObjectData* record, const b2Transform& pose, std::function<void()> change);
 	// The pose the object's body has, or the one a waiting change will give it.
 	b2Transform poseOf(const RenderObjectData& record) const;
-	// An impulse (N s) or a force (N) at a world point on the named object's dynamic body; a
-	// point beyond the world's extent is refused and an amount the body cannot take is bounded,
-	// each with a log line.
+	// An impulse (N s) or a force (N) at a world point on the named object's dynamic body; an
+	// amount or point outside its row is refused and an amount that would leave the body's speed
+	// or turning beyond the speed rows is bounded, each with a log line.
 	void pushOnBody(const lang::String& name, const b2Vec2& amount, const b2Vec2& point, bool isForce);
+	// How a call would change a body's motion: the velocity (m/s) and turning (rad/s) it adds, or
+	// sets where setsVelocity or setsTurning; what names the call in a log line.
+	struct MotionChange
+	{
+		const char* what;
+		double velocityX;
+		double velocityY;
+		double turning;
+		bool setsVelocity;
+		bool setsTurning;
+	};
+	// The share, 0 to 1, of the change that keeps the body's speed and turning, with what the
+	// forces applied in this frame add in the next step, within the speed rows; logs the bound
+	// when it is less than all.
+	double speedShare(const RenderObjectData& record, const b2Body& body, const MotionChange& change) const;
+	// Counts the frame's clearings of the bodies' forces: a record's applied force counts while its
+	// forceFrame is this number.
+	unsigned m_forceFrame = 0;
 
 	std::vector<std::function<void()>> m_waitingChanges;
 	// The records in the object table's bucket order, rebuilt only after the table changed, so
@@ -612,8 +628,9 @@ private:
 	void keepAudioAlive(const GameApp& app);
 	void publishTouches();
 	// Steps the world in fixed steps and stores the interpolation states. After each step, before
-	// the states are stored, a body whose place, angle or velocities are no longer finite, or
-	// whose place lies beyond the world's extent, is put back (putBackAtRest). True when it
+	// the states are stored, a body the step can have moved, awake or put to sleep by it, whose
+	// place, angle or velocities are no longer finite, or whose place lies beyond the world's
+	// extent, is put back (putBackAtRest). True when it
 	// stepped; then m_busyRecords lists the records the frame's advancing and publishing may change.
 	bool stepPhysics(float dt);
 	// Puts the record's body at rest at its state stored in slot, logged the first time for each
@@ -731,15 +748,15 @@ private:
 	using JointRecord = std::shared_ptr<jointData>;
 	lua::LuaTable jointsTable();
 	// Why the joint cannot be made between the ends' records (null for a name of no object), or
-	// null when it can; gives the joint the points it would hold its ends at.
-	const char* jointFault(jointData& joint, const RenderObjectData* first, const RenderObjectData* second) const;
+	// nothing when it can; gives the joint the points it would hold its ends at.
+	std::string jointFault(jointData& joint, const RenderObjectData* first, const RenderObjectData* second) const;
 	// Judges each joint of the list with the object as an end by judge(description, first end,
-	// second end), which answers why the physics could not hold it, or null. The ends are as the
-	// joint checks of GameLuaJoints.cpp see them: the object's body at pose and static when
+	// second end), which answers why the physics could not hold it, or nothing. The ends are as
+	// the joint checks of GameLuaJoints.cpp see them: the object's body at pose and static when
 	// isStatic, the other end as the calls so far leave it. The first fault found, with its
-	// joint's name in jointName; null when every joint passes.
+	// joint's name in jointName; nothing when every joint passes.
 	template <class Judge>
-	const char* jointsFault(const RenderObjectData& record, const b2Transform& pose, bool isStatic, Judge judge, lang::String& jointName) const;
+	std::string jointsFault(const RenderObjectData& record, const b2Transform& pose, bool isStatic, Judge judge, lang::String& jointName) const;
 	// False, with a log line, when a joint of the object would hold an end, or the end would lie,
 	// beyond the world's extent were the object's body given pose (metres, radians).
 	bool keepsJointsWithinExtent(const RenderObjectData& record, const b2Transform& pose) const;

@@ -3,6 +3,7 @@
 
 #include <box2d/b2_math.h>
 #include <lang/String.h>
+#include <string>
 
 namespace lua { class LuaState; class LuaTable; }
 
@@ -32,9 +33,10 @@ struct JointDescription
 	explicit JointDescription(const lua::LuaTable& table);
 
 	bool hasMotor() const									{ return type == REVOLUTE || type == PRISMATIC; }
-	// Null when every number the joint's type uses is finite and its limit, when enabled (a
-	// prismatic joint's always counts as enabled), is not reversed; otherwise the reason.
-	const char* numberFault() const;
+	// Empty when every number the joint's type uses lies in its row of PhysicsRanges and its
+	// limit, when enabled (a prismatic joint's always counts as enabled), is not reversed;
+	// otherwise the reason, worded to follow "refused: ".
+	std::string numberFault() const;
 	// The joint's script table: the values in force for its type.
 	lua::LuaTable scriptTable(lua::LuaState* lua) const;
 

@@ -69,6 +69,9 @@ struct GameLua::RenderObjectData
 	float zOrder;
 	// Whether the body was awake at the previous frame; a body asleep twice running is not published.
 	bool wasAwake;
+	// Whether the body was awake after the last physics step; the checks after the next step see
+	// a body it puts to sleep.
+	bool awakeAfterStep = true;
 	int hazardContacts;
 	bool jointDestroyPending;
 	// Seconds until a record whose joint partner was removed loses its strength.
@@ -107,6 +110,12 @@ struct GameLua::RenderObjectData
 	// that centre (kilogram square metres), known before the body exists like its mass.
 	b2Vec2 massCentre;
 	float centralInertia;
+	// The force (N) and torque about the centre of mass (N m) the calls have applied to the body
+	// since the frame numbered forceFrame began (GameLua::m_forceFrame): Box2D adds them up until
+	// the frame clears them, and the speed bound adds them up as it does.
+	b2Vec2 appliedForce = b2Vec2_zero;
+	float appliedTorque = 0.0f;
+	unsigned forceFrame = 0;
 	// Set once its body, turned to no number or carried beyond the world's extent by a step, has
 	// been put back; it is logged only the first time.
 	bool putBackByTheNet = false;

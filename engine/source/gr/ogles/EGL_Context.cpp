@@ -8,6 +8,7 @@
 #include <gr/ogles/EGL_Transform2D.h>
 #include <gr/CubeTexture.h>
 #include <gr/GraphicsException.h>
+#include <gr/PvrtcDecoder.h>
 #include <img/ImageReader.h>
 #include <io/FileFormat.h>
 #include <io/FileInputStream.h>
@@ -36,12 +37,24 @@ int roundUp32(int n)
 	return (n + 31) & ~31;
 }
 
-bool isPVRTC(const SurfaceFormat& format)
-{
-	return format.type() >= SurfaceFormat::RGB_PVRTC_GL_2BPP && format.type() <= SurfaceFormat::RGBA_PVRTC_GL_4BPP;
-}
-
 const char PVRTC_EXTENSION[] = "GL_IMG_texture_compression_pvrtc";
+
+/**
+ * Reads the reader's next surface, w x h, into dst in format. The reader hands PVRTC on only as
+ * it is stored, so a PVRTC level the GL cannot take (format is then A8B8G8R8) is decoded here.
+ */
+void readLevel(img::ImageReader& reader, void* dst, int w, int h, const SurfaceFormat& format)
+{
+	const SurfaceFormat stored = reader.format();
+	if (!stored.isPVRTC() || format.isPVRTC())
+	{
+		reader.readSurface(dst, format.getMemoryUsage(w, 1), w, h, format, nullptr, SurfaceFormat());
+		return;
+	}
+	std::vector<unsigned char> blocks((size_t)stored.getMemoryUsage(w, h));
+	reader.readSurface(blocks.data(), 0, w, h, stored, nullptr, SurfaceFormat());
+	decodePVRTC(stored, blocks.data(), (int64_t)blocks.size(), w, h, dst);
+}
 
 } // namespace
 
@@ -95,6 +108,13 @@ SurfaceFormat convertToCompatibleSurfaceFormat(const SurfaceFormat& format)
 		return SurfaceFormat::R4G4B4A4;
 	case SurfaceFormat::ETC1_RGB_4BPP:
 		return hasGLExtension("GL_OES_compressed_ETC1_RGB8_texture") ? format : SurfaceFormat(SurfaceFormat::R5G6B5);
+	// Decoded on the CPU when the GL lacks them, RGB ones too into 8-bit channels: their colours
+	// blend between blocks and modulate in eighths, which 5- and 6-bit channels would band.
+	case SurfaceFormat::RGB_PVRTC_GL_2BPP:
+	case SurfaceFormat::RGBA_PVRTC_GL_2BPP:
+	case SurfaceFormat::RGB_PVRTC_GL_4BPP:
+	case SurfaceFormat::RGBA_PVRTC_GL_4BPP:
+		return hasGLExtension(PVRTC_EXTENSION) ? format : SurfaceFormat(SurfaceFormat::A8B8G8R8);
 	default:
 		return format;
 	}
@@ -459,8 +479,6 @@ Primitive* EGL_Context::getDynamicPrimitive(Primitive::PrimType type, const Vert
 Texture* EGL_Context::createTexture(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette, int flags)
 {
 	const SurfaceFormat textureFormat = convertToCompatibleSurfaceFormat(format);
-	if (isPVRTC(textureFormat) && !hasGLExtension(PVRTC_EXTENSION))
-		lang::throwError(GraphicsException(lang::Format("PVRTC textures need {0}, which this OpenGL ES lacks", PVRTC_EXTENSION)));
 	EGL_Texture* texture = new EGL_Texture(this, width, height, mipLevels, textureFormat, static_cast<EGL_Palette*>(palette), flags);
 	++statistics.allocatedTextures;
 	statistics.allocatedTextureMemory += texture->format().getMemoryUsage(width, height);
@@ -491,7 +509,7 @@ void EGL_Context::readSurfaces(img::ImageReader& reader, Target* target, const S
 		const int h = reader.surfaceHeight();
 		const int bytes = format.getMemoryUsage(w, h);
 		buffer.assign((size_t)std::max(bytes, 32), 0);
-		reader.readSurface(buffer.data(), format.getMemoryUsage(w, 1), w, h, format, nullptr, SurfaceFormat());
+		readLevel(reader, buffer.data(), w, h, format);
 		target->blt(0, 0, buffer.data(), format.getMemoryUsage(w, 1), level, w, h, format, nullptr, SurfaceFormat());
 		if (level > 0)
 			*memory += bytes;
@@ -520,9 +538,11 @@ struct ImageFile
 		height(reader->surfaceHeight()),
 		mips(reader->mipLevels() - 1)
 	{
-		// The reader hands PVRTC data on as it is, which a GL without the extension would draw blank.
-		if (isPVRTC(format) && !hasGLExtension(PVRTC_EXTENSION))
-			lang::throwError(GraphicsException(lang::Format("Can't load {0}: PVRTC textures need {1}, which this OpenGL ES lacks", name, PVRTC_EXTENSION)));
+		// A PVRTC file the device would have to decode but cannot is refused before any texture
+		// memory is taken for it. Its data is all there: the reader refuses a truncated file.
+		if (format.isPVRTC() && !convertToCompatibleSurfaceFormat(format).isPVRTC())
+			if (const char* fault = pvrtcDecodeFault(format, width, height, format.getMemoryUsage(width, height)))
+				lang::throwError(GraphicsException(lang::Format("Can't load {0}: {1}", name, fault)));
 	}
 };
 
