@@ -5,10 +5,10 @@
 // decipherment and its padding check. The text runs on a fresh interpreter under the limits of
 // LuaFuzzing.h. The same bytes are then read as a player's save is, with the data key in the save
 // key's place, and the checks of the saves walk what that made: they must not throw, since the
-// start of the game runs them on whatever a save holds, and what they keep must save again.
+// start of the game runs them on whatever a save holds, and what they keep must save again in
+// bytes that read back.
 #include "LuaFuzzing.h"
 #include <io/ByteArrayInputStream.h>
-#include <io/ByteArrayOutputStream.h>
 #include <lang/Throwable.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
@@ -18,6 +18,7 @@
 #include <world/encrypt.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -73,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		return 0;
 	}
-	SaveCheck::checkHighscores(save, "highscores.lua");
-	SaveCheck::checkSettings(save, "settings.lua");
+	const SaveCheck::Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(EncipheredFile::SAVE_BUDGET.milliseconds);
+	SaveCheck::checkHighscores(save, "highscores.lua", key, deadline);
+	SaveCheck::checkSettings(save, "settings.lua", key, deadline);
 	try
 	{
-		io::ByteArrayOutputStream text;
-		EncipheredFile::writeText(save, &text);
+		EncipheredFile::sealSave(save, "settings.lua", key);
 	}
 	catch (const lang::Throwable&)
 	{

@@ -6,7 +6,11 @@
 namespace {
 
 std::mutex s_mutex;
-std::unique_ptr<AnalyticsHeartBeater> s_instance;
+// Owned here: made by the first session start, freed once when the application terminates. An
+// exit before that, from any thread or handler (a window system that lost its display), leaves it
+// to the system with the application whose timer it holds: exit frees neither, and freeing it
+// would reach them from a thread that may not own them.
+AnalyticsHeartBeater* s_instance = nullptr;
 
 } // namespace
 
@@ -15,14 +19,14 @@ AnalyticsHeartBeater* AnalyticsHeartBeater::createAndStartInstance(double interv
 	std::lock_guard<std::mutex> lock(s_mutex);
 	platform::Application* application = platform::Application::shared();
 	if (!s_instance && application)
-		s_instance.reset(new AnalyticsHeartBeater(*application, intervalSeconds));
-	return s_instance.get();
+		s_instance = new AnalyticsHeartBeater(*application, intervalSeconds);
+	return s_instance;
 }
 
 AnalyticsHeartBeater* AnalyticsHeartBeater::instance()
 {
 	std::lock_guard<std::mutex> lock(s_mutex);
-	return s_instance.get();
+	return s_instance;
 }
 
 AnalyticsHeartBeater::AnalyticsHeartBeater(platform::Application& application, double intervalSeconds) :
@@ -33,7 +37,8 @@ AnalyticsHeartBeater::AnalyticsHeartBeater(platform::Application& application, d
 		platform::Application::WILL_TERMINATE_NOTIFICATION, [](const std::string&) {
 			std::unique_ptr<AnalyticsHeartBeater> ended;
 			std::lock_guard<std::mutex> lock(s_mutex);
-			ended = std::move(s_instance);
+			ended.reset(s_instance);
+			s_instance = nullptr;
 		});
 }
 

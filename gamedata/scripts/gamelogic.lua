@@ -27,6 +27,9 @@ local LONGEST_SHOT = 10.0
 local CLEARED_WAIT = 2.0
 -- Points for every shot left when the last target falls.
 local SHOT_BONUS = 10000
+-- The highest score the game keeps: the largest number below 2^63 that a save holds (it keeps
+-- numbers as single-precision floats), so that a 64-bit integer holds every score saved.
+local MAX_SCORE = 2^63 - 2^39
 -- Zoom limits of the level view.
 local MIN_SCALE, MAX_SCALE = 0.5, 1.6
 -- Seconds between trail points of a flying orb.
@@ -97,7 +100,12 @@ game = {
 }
 
 local function totalScore()
-	return math.floor(scoreTable.blocks.score + scoreTable.targets.score)
+	return math.min(math.floor(scoreTable.blocks.score + scoreTable.targets.score), MAX_SCORE)
+end
+
+-- A score as the player reads it: a whole number, never in exponent form.
+local function scoreText(score)
+	return string.format("%d", score)
 end
 
 local function soundOn()
@@ -319,7 +327,8 @@ local function saveHighscores()
 	local saved, failure = pcall(saveLuaFile, HIGHSCORES_FILE, "highscores", true)
 	game.highscoresUnsaved = not saved
 	if not saved then
-		print(string.format("Unable to save %s: %s\n", HIGHSCORES_FILE, tostring(failure)))
+		game.saveFailure = tostring(failure)
+		print(string.format("Unable to save %s: %s\n", HIGHSCORES_FILE, game.saveFailure))
 	end
 	return saved
 end
@@ -364,10 +373,42 @@ local function clearScreen()
 	game.pressed = nil
 end
 
-local function quitGame()
-	saveHighscores()
+local function quitWithoutSaving()
 	logAnalyticsEvent("game_quit")
 	requestExit()
+end
+
+-- Save and quit saves first. When that fails the game stays and shows why: the player may free
+-- room and try again, quit without saving, or go back to where they were.
+local showSaveFailure
+
+local function quitGame()
+	if saveHighscores() then
+		quitWithoutSaving()
+	else
+		showSaveFailure()
+	end
+end
+
+local function leaveSaveFailure()
+	local before = game.beforeSaveFailure
+	game.beforeSaveFailure = nil
+	game.state, game.buttons, game.levelButtons, game.pressed = before.state, before.buttons, before.levelButtons, nil
+end
+
+showSaveFailure = function()
+	if game.state ~= "saveFailed" then
+		game.beforeSaveFailure = { state = game.state, buttons = game.buttons, levelButtons = game.levelButtons }
+	end
+	clearScreen()
+	game.state = "saveFailed"
+	local w, h = 360, 60
+	local x = (screenWidth - w) / 2
+	local y = screenHeight * 0.5
+	button("TRY_AGAIN", x, y, w, h, quitGame)
+	button("QUIT_UNSAVED", x, y + 80, w, h, quitWithoutSaving)
+	button("BACK", x, y + 160, w, h, leaveSaveFailure)
+	print("Save and quit stopped: the scores could not be saved\n")
 end
 
 local function leaveLevel()
@@ -433,7 +474,7 @@ showLevels = function()
 			-- Stars 44 pixels wide, side by side with a gap, above the score.
 			drawStars(stars, self.x + self.w / 2, self.y + 80, 48)
 			if score > 0 then
-				drawText(tostring(score), self.x + self.w / 2, self.y + self.h - 18, "VCENTER", "HCENTER")
+				drawText(scoreText(score), self.x + self.w / 2, self.y + self.h - 18, "VCENTER", "HCENTER")
 			end
 		end
 		game.buttons[#game.buttons + 1] = b
@@ -644,7 +685,7 @@ local function finishLevel()
 	game.result = { won = won, score = score, stars = stars, record = record, saved = saved, bonus = bonus, shown = 0 }
 	game.state = "levelEnd"
 	setGameOn(false)
-	analyticsParams = { level = game.levelName, score = tostring(score), stars = tostring(stars), won = tostring(won) }
+	analyticsParams = { level = game.levelName, score = scoreText(score), stars = tostring(stars), won = tostring(won) }
 	logAnalyticsEventWithParams("level_end", "analyticsParams")
 	if won then
 		print(string.format("Level complete: %s score %d, %d stars\n", game.levelName, score, stars))
@@ -703,9 +744,12 @@ local function launch(pullX, pullY)
 	local name = "orb_" .. game.shotNumber
 	local definition = blockTable.blocks[game.shots[game.shotNumber]]
 	local x, y = launchPoint()
-	createPiece(name, definition, x, y)
-	objects.world[name].special = definition.special
-	setVelocity(name, pullX * SPEED_PER_METRE, pullY * SPEED_PER_METRE)
+	local orb = createPiece(name, definition, x, y)
+	orb.special = definition.special
+	-- The world tells the orb's speed from its next step on; until then its table has the one given,
+	-- which a trick in the same frame goes on from.
+	orb.xVel, orb.yVel = pullX * SPEED_PER_METRE, pullY * SPEED_PER_METRE
+	setVelocity(name, orb.xVel, orb.yVel)
 	play("launch")
 	startNewTrajectory()
 	game.flying = { name }
@@ -725,6 +769,7 @@ local function special()
 		return
 	end
 	game.specialUsed = true
+	print(string.format("Shot %d: the orb's trick (%s)\n", game.shotNumber, tostring(orb.special)))
 	local vx, vy = orb.xVel or 0, orb.yVel or 0
 	addPuffToTrajectory(1, orb.x * PIXELS_PER_METRE, orb.y * PIXELS_PER_METRE)
 	_G.particles.addParticles("puff", 8, orb.x * PIXELS_PER_METRE, orb.y * PIXELS_PER_METRE, 20, 20, 0)
@@ -758,8 +803,9 @@ local function endShot()
 	end
 end
 
-local function pull()
-	local x, y = toWorld(cursor.x or 0, cursor.y or 0)
+-- The pull back from the launch point toward a screen point, no longer than the longest pull.
+local function pullTo(screenX, screenY)
+	local x, y = toWorld(screenX or 0, screenY or 0)
 	local lx, ly = launchPoint()
 	local dx, dy = lx - x, ly - y
 	local length = math.sqrt(dx * dx + dy * dy)
@@ -769,27 +815,53 @@ local function pull()
 	return dx, dy
 end
 
+-- A press close to the launch point starts an aim.
+local function startAim(screenX, screenY)
+	local x, y = toWorld(screenX or 0, screenY or 0)
+	local lx, ly = launchPoint()
+	local dx, dy = x - lx, y - ly
+	local radius = GRAB_RADIUS / math.min(game.camera.scale, 1)
+	game.dragging = dx * dx + dy * dy <= radius * radius
+	if game.dragging then
+		game.pullX, game.pullY = pullTo(screenX, screenY)
+	end
+end
+
+-- The aim ends where it was let go, and fires unless the system cancelled the touch.
+local function releaseAim()
+	game.dragging = false
+	game.pullX, game.pullY = pullTo(cursor.releaseX, cursor.releaseY)
+	if not cursor.cancelled then
+		launch(game.pullX, game.pullY)
+	end
+end
+
+-- One frame may bring a release together with the next press (a player quicker than a frame): the
+-- release ends the aim of an earlier frame where it was let go, and fires, and the press then
+-- starts the next aim, or is the trick of the orb just fired. A press and its release within the
+-- frame (the button up at its end) aim and fire from where it was pressed and let go. The cursor
+-- keeps where the last press and the last release happened.
 local function aim()
 	if (touchcount or 0) >= 2 then
 		game.dragging = false
 		return
 	end
+	if keyReleased.LBUTTON and game.dragging then
+		releaseAim()
+	end
 	if keyPressed.LBUTTON then
-		local x, y = toWorld(cursor.x or 0, cursor.y or 0)
-		local lx, ly = launchPoint()
-		local dx, dy = x - lx, y - ly
-		local radius = GRAB_RADIUS / math.min(game.camera.scale, 1)
-		game.dragging = dx * dx + dy * dy <= radius * radius
+		if game.state == "flying" then
+			special()
+			return
+		end
+		startAim(cursor.pressX, cursor.pressY)
+		if game.dragging and keyReleased.LBUTTON and not keyHold.LBUTTON then
+			releaseAim()
+			return
+		end
 	end
 	if game.dragging then
-		game.pullX, game.pullY = pull()
-		if keyReleased.LBUTTON then
-			game.dragging = false
-			-- A touch the system cancelled cancels the aim.
-			if not cursor.cancelled then
-				launch(game.pullX, game.pullY)
-			end
-		end
+		game.pullX, game.pullY = pullTo(cursor.x, cursor.y)
 	end
 end
 
@@ -847,6 +919,10 @@ function updateValues()
 	-- The game world lists the saves it could not read (and set aside beside them) in unreadSaves.
 	if unreadSaves then
 		game.notice = { key = "SAVES_UNREAD", time = NOTICE_TIME }
+	end
+	-- ... and says in unwritableSaves why its documents folder cannot be written.
+	if unwritableSaves then
+		game.notice = { key = "SAVES_UNWRITABLE", time = NOTICE_TIME }
 	end
 end
 
@@ -936,6 +1012,14 @@ function update(dt)
 	if inMenus() then
 		spawnMenuParticles(dt)
 		handleButtons()
+		return
+	end
+	if game.state == "saveFailed" then
+		if keyPressed.KEY_BACK then
+			leaveSaveFailure()
+		else
+			handleButtons()
+		end
 		return
 	end
 	if game.state == "paused" then
@@ -1103,7 +1187,7 @@ local function drawScores()
 		local y = 300 + (i - 1) * 52
 		drawText("LEVEL", screenWidth / 2 - 290, y)
 		drawText(tostring(i), screenWidth / 2 - 190, y)
-		drawText(score > 0 and tostring(score) or "-", screenWidth / 2 + 40, y, "VCENTER", "RIGHT")
+		drawText(score > 0 and scoreText(score) or "-", screenWidth / 2 + 40, y, "VCENTER", "RIGHT")
 		-- Stars 44 pixels wide, side by side with a gap, as on the level select.
 		drawStars(stars, screenWidth / 2 + 200, y, 48)
 	end
@@ -1191,14 +1275,14 @@ local function drawHud()
 	screenState()
 	drawPanel(12, 12, 300, 70)
 	drawText("SCORE", 28, 34)
-	drawText(tostring(totalScore()), 290, 34, "VCENTER", "RIGHT")
+	drawText(scoreText(totalScore()), 290, 34, "VCENTER", "RIGHT")
 	drawText("SHOTS_LEFT", 28, 62)
 	drawText(tostring(game.shotsLeft), 290, 62, "VCENTER", "RIGHT")
 	local best = bestOf(game.levelName)
 	if best > 0 then
 		drawPanel(330, 12, 240, 40)
 		drawText("BEST", 346, 32)
-		drawText(tostring(best), 556, 32, "VCENTER", "RIGHT")
+		drawText(scoreText(best), 556, 32, "VCENTER", "RIGHT")
 	end
 	if game.state == "aiming" and game.shotNumber == 0 then
 		drawPanel(12, 96, 620, 70)
@@ -1218,16 +1302,31 @@ local function drawLevelEnd()
 	local shownStars = math.min(r.stars, math.floor(r.shown / 0.4))
 	drawStars(shownStars, screenWidth / 2, screenHeight * 0.37, 90)
 	drawText("SCORE", screenWidth / 2 - 160, screenHeight * 0.48)
-	drawText(tostring(r.score), screenWidth / 2 + 160, screenHeight * 0.48, "VCENTER", "RIGHT")
+	drawText(scoreText(r.score), screenWidth / 2 + 160, screenHeight * 0.48, "VCENTER", "RIGHT")
 	if r.bonus > 0 then
 		drawText("SHOT_BONUS", screenWidth / 2 - 160, screenHeight * 0.53)
-		drawText(tostring(r.bonus), screenWidth / 2 + 160, screenHeight * 0.53, "VCENTER", "RIGHT")
+		drawText(scoreText(r.bonus), screenWidth / 2 + 160, screenHeight * 0.53, "VCENTER", "RIGHT")
 	end
 	if not r.saved then
 		drawText("NOT_SAVED", screenWidth / 2, screenHeight * 0.59, "VCENTER", "HCENTER")
 	elseif r.record then
 		drawText("NEW_HIGH_SCORE", screenWidth / 2, screenHeight * 0.59, "VCENTER", "HCENTER")
 	end
+	drawButtons()
+end
+
+-- The last part of a failure's message: the system's own reason ("No space left on device").
+local function innermostReason(message)
+	return string.match(message, ".*: (.-)%s*$") or message
+end
+
+local function drawSaveFailure()
+	drawMenuBackground()
+	screenState()
+	drawRect(0, 0, 0, 0.35, 0, 0, screenWidth, screenHeight, false)
+	drawPanel(screenWidth / 2 - 330, screenHeight * 0.16, 660, screenHeight * 0.64, PANEL_SOLID)
+	drawText("SAVE_FAILED", screenWidth / 2, screenHeight * 0.26, "VCENTER", "HCENTER")
+	drawText(innermostReason(game.saveFailure or ""), screenWidth / 2, screenHeight * 0.34, "VCENTER", "HCENTER")
 	drawButtons()
 end
 
@@ -1253,6 +1352,10 @@ local function drawAchievement()
 end
 
 function draw()
+	if game.state == "saveFailed" then
+		drawSaveFailure()
+		return
+	end
 	if inMenus() or game.state == "start" then
 		drawMenuBackground()
 		screenState()

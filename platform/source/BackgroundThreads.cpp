@@ -64,7 +64,12 @@ void BackgroundThreads::joinAll()
 			worker = m_workers.front();
 			m_workers.pop_front();
 		}
-		worker->thread.join();
+		// A task that ends the process runs the destructor on its own thread, which cannot wait
+		// for itself.
+		if (worker->thread.get_id() == std::this_thread::get_id())
+			worker->thread.detach();
+		else
+			worker->thread.join();
 	}
 }
 

@@ -176,4 +176,12 @@ std::string Directories::folderFault(const std::string& path)
 	return std::string(error == ENOENT ? "is missing: " : "cannot be opened: ") + std::strerror(error);
 }
 
+std::string Directories::writeFault(const std::string& path)
+{
+	// Judged with the process's effective rights, as the making of a file is.
+	if (faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+		return "";
+	return std::strerror(errno);
+}
+
 } // platform

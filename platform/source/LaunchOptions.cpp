@@ -2,8 +2,10 @@
 #include <platform/Directories.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -144,6 +146,16 @@ void LaunchOptions::requireDataDirectory() const
 	const std::string fault = Directories::folderFault(dataDirectory);
 	if (!fault.empty())
 		throw std::invalid_argument("The data directory " + dataDirectory + " " + fault);
+}
+
+void LaunchOptions::requireDocumentsDirectory() const
+{
+	if (documentsDirectory.empty())
+		return;
+	struct stat status;
+	const bool noFolder = stat(documentsDirectory.c_str(), &status) == 0 ? !S_ISDIR(status.st_mode) : errno == ENOTDIR;
+	if (noFolder)
+		throw std::invalid_argument("The documents directory " + documentsDirectory + " " + Directories::folderFault(documentsDirectory));
 }
 
 bool LaunchOptions::switchedOn(const char* value)

@@ -3,10 +3,13 @@
 
 namespace platform {
 
+// Never freed: every observer's owner removes itself as it goes, and some go only as the process
+// ends, when exit frees the process-wide objects in an order no one file sets, from whichever
+// thread or handler called it, while other threads may still post.
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-	static NotificationCenter center;
-	return center;
+	static NotificationCenter* const center = new NotificationCenter;
+	return *center;
 }
 
 int NotificationCenter::addObserver(const std::string& name, Observer observer)

@@ -5,11 +5,14 @@
 #include <agent/AnalyticsUtil.h>
 #include <platform/Application.h>
 #include <platform/ApplicationDelegate.h>
+#include <platform/BackgroundThreads.h>
 #include <platform/NotificationCenter.h>
 #include <world/GameAnalytics.h>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 TEST(AnalyticsUtil, OrientationsAndNumbers)
 {
@@ -67,6 +70,74 @@ TEST(AnalyticsHeartBeater, OneTimerBeatsEverySecondUntilTheApplicationEnds)
 	EXPECT_EQ(nullptr, AnalyticsHeartBeater::instance());
 	application.reset();
 	EXPECT_EQ(nullptr, AnalyticsHeartBeater::createAndStartInstance(1.0));
+}
+
+namespace
+{
+
+// What the child below ends with when exit frees what it frees without a fault.
+constexpr int EXIT_CODE = 3;
+
+// Where exit is called from once the heartbeat has beaten: a handler on the main thread (as a
+// window system's is, when its display goes), a thread of its own, or a task of the background
+// threads, while the main thread runs on.
+enum class ExitFrom
+{
+	HANDLER,
+	THREAD,
+	BACKGROUND_TASK,
+};
+
+class ExitingDelegate : public platform::ApplicationDelegate
+{
+public:
+	explicit ExitingDelegate(ExitFrom from) : m_from(from) {}
+
+	void didFinishLaunching() override
+	{
+		AnalyticsHeartBeater::createAndStartInstance(0.1);
+		platform::NotificationCenter::defaultCenter().addObserver(AnalyticsHeartBeater::HEARTBEAT_NOTIFICATION, [this](const std::string&) {
+			if (m_from == ExitFrom::HANDLER)
+				std::exit(EXIT_CODE);
+			if (m_started)
+				return;
+			m_started = true;
+			if (m_from == ExitFrom::THREAD)
+				std::thread([] { std::exit(EXIT_CODE); }).detach();
+			else
+				platform::BackgroundThreads::shared().run([] { std::exit(EXIT_CODE); });
+		});
+	}
+	void didBecomeActive() override {}
+	void willResignActive() override {}
+	void willTerminate() override {}
+
+private:
+	ExitFrom m_from;
+	bool m_started = false;
+};
+
+} // namespace
+
+// Exit frees the process-wide objects from whatever thread or handler calls it, in an order that
+// no one file sets: each goes once, and none reaches one gone before it (the heartbeat leaving the
+// notification center, the background threads waiting for the one that ends the process).
+TEST(AnalyticsHeartBeater, AnExitWhileItBeatsFreesEachProcessWideObjectOnce)
+{
+	for (const ExitFrom from : {ExitFrom::HANDLER, ExitFrom::THREAD, ExitFrom::BACKGROUND_TASK})
+	{
+		const platform::LaunchOptions options = headlessOptions(1000000);
+		EXPECT_EXIT(
+			{
+				auto application = platform::Application::create(options);
+				ExitingDelegate delegate(from);
+				application->run(delegate);
+				// Only the exit under test ends the child.
+				std::this_thread::sleep_for(std::chrono::seconds(30));
+				std::_Exit(0);
+			},
+			::testing::ExitedWithCode(EXIT_CODE), "") << static_cast<int>(from);
+	}
 }
 
 namespace

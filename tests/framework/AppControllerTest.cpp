@@ -307,7 +307,7 @@ TEST(AppControllerRun, HelpShowsTheOptionsAndRunsNothing)
 
 // An input script or a data directory that cannot be opened stops the run before anything
 // starts, as a command line that cannot be understood does; a folder is no script, a file no
-// data directory.
+// data directory, and neither a file nor a path through one a documents directory.
 TEST(AppControllerRun, AnInputScriptOrDataDirectoryThatCannotBeOpenedStopsTheRunWithTheReason)
 {
 	const std::string absentScript = testDirectory().file("absent.script");
@@ -323,6 +323,8 @@ TEST(AppControllerRun, AnInputScriptOrDataDirectoryThatCannotBeOpenedStopsTheRun
 		{"--script", testDirectory().path(), "Can't read input script " + testDirectory().path() + ": Is a directory"},
 		{"--data", absentData, "The data directory " + absentData + " is missing: No such file or directory"},
 		{"--data", script, "The data directory " + script + " cannot be opened: Not a directory"},
+		{"--documents", script, "The documents directory " + script + " cannot be opened: Not a directory"},
+		{"--documents", script + "/saves", "The documents directory " + script + "/saves cannot be opened: Not a directory"},
 	};
 	for (const auto& c : cases)
 	{

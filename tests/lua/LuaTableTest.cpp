@@ -373,4 +373,47 @@ TEST_F(LuaTableTest, ABudgetedReadStopsAChunkAtItsLargestBlockOrPastItsDeadline)
 	EXPECT_EQ(table.getTable("t").getNumber(2000), 2000.0f);
 }
 
+// Each comparison of two long strings of zero bytes calls the system's collation once per byte:
+// milliseconds a comparison, which no instruction count sees. The deadline stops such a chunk at
+// the first instruction after it passes, not at the next look at the clock a thousand instructions
+// on (about 300 comparisons here). A deadline that a read kept stops nothing after it.
+TEST_F(LuaTableTest, ABudgetedReadIsStoppedAtTheInstructionAfterItsDeadline)
+{
+	const LuaTable::Budget budget = {10000000, 1 << 26, 1 << 22, 200};
+	const std::string comparing = "local s = '\\0' for i = 1, 20 do s = s .. s end\n"
+		"local t, u = s .. 'a', s .. 'b'\ns = nil\n"
+		"for i = 1, 100000 do if t < u then compared = i end end\n";
+	io::ByteArrayInputStream in(comparing.data(), static_cast<int>(comparing.size()));
+	LuaTable table(&state);
+	table.setNumber("compared", 0.0f);
+	try
+	{
+		table.read(&in, "save", budget);
+		ADD_FAILURE() << "the comparisons ran to their end";
+	}
+	catch (const lua::LuaException& e)
+	{
+		EXPECT_NE(std::string(e.getMessage().format().c_str()).find("save ran past its deadline of 200 ms"), std::string::npos)
+			<< e.getMessage().format().c_str();
+	}
+	EXPECT_LT(table.getNumber("compared"), 150.0f);
+
+	// Whether the short chunk itself keeps its deadline does not matter here.
+	const std::string quick = "done = true";
+	io::ByteArrayInputStream quickIn(quick.data(), static_cast<int>(quick.size()));
+	LuaTable kept(&state);
+	try
+	{
+		kept.read(&quickIn, "save", {10000000, 1 << 26, 1 << 22, 20});
+	}
+	catch (const lua::LuaException&)
+	{
+	}
+	const std::string counting = "n = 0 for i = 1, 2000000 do n = n + 1 end";
+	io::ByteArrayInputStream countingIn(counting.data(), static_cast<int>(counting.size()));
+	LuaTable later(&state);
+	later.read(&countingIn, "save", {10000000, 1 << 26, 1 << 22, 60 * 1000});
+	EXPECT_EQ(later.getNumber("n"), 2000000.0f);
+}
+
 } // namespace

@@ -142,6 +142,31 @@ TEST_F(GameAppFiles, ADataDirectoryThatIsNotThereIsNamedWithTheReason)
 	}
 }
 
+// A data directory that holds no game, nor a data folder, is the one named, with what it lacks; one
+// that holds an empty data folder names that folder.
+TEST_F(GameAppFiles, ADataDirectoryWithoutTheGameIsNamedAsTheFolderLookedIn)
+{
+	const std::string given = directory.file("empty");
+	std::filesystem::create_directories(given);
+	for (const std::string& looked : {given + "/", given + "/data_ipad/"})
+	{
+		std::filesystem::create_directories(looked);
+		GameApp::s_datapath = lang::String("data_ipad");
+		os.defaultDataPath = lang::String(given.c_str());
+		try
+		{
+			std::unique_ptr<GameApp>(new GameApp(context, &os));
+			ADD_FAILURE() << "started on " << looked;
+		}
+		catch (const lang::Exception& e)
+		{
+			EXPECT_EQ("The data folder " + looked + " holds no game data: " + looked + "scripts/gamelogic.lua is missing",
+				e.getMessage().format().c_str());
+		}
+		aimPaths();
+	}
+}
+
 /** A data directory with every start-up script, whose game logic makes an audio output. */
 class StartedGame : public GameAppFiles
 {

@@ -2,9 +2,11 @@
 #include <io/IOException.h>
 #include <lua/LuaException.h>
 #include <world/EncipheredFile.h>
+#include <world/SaveCheck.h>
 #include <world/ScriptTableKeys.h>
 #include <world/uniqueid.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -304,7 +306,7 @@ TEST_F(GameLuaFiles, EntriesThatCannotBeSavedAgainAreDroppedSoThatTheNextSavesSu
 	const Output output = capture([&] { second = new GameLua(&app, res->getResources(), lua, &context); });
 	expectDroppedEntries(output.debug, {
 		{"level_2 of save file highscores.lua", "it cannot be saved: Table nested deeper than 64 levels (does it contain itself?)"},
-		{"level_3 of save file highscores.lua", "it cannot be saved: its text is longer than the 1048576 bytes a save may hold"},
+		{"level_3 of save file highscores.lua", "it would take the save past the 1048576 bytes a save may hold"},
 		{"nested of save file settings.lua", "it cannot be saved: Table nested deeper than 64 levels (does it contain itself?)"},
 	});
 
@@ -318,6 +320,139 @@ TEST_F(GameLuaFiles, EntriesThatCannotBeSavedAgainAreDroppedSoThatTheNextSavesSu
 	EXPECT_EQ(0.5f, settings.getNumber("volume"));
 	EXPECT_TRUE(settings.isTable("kept"));
 	EXPECT_FALSE(settings.isTable("nested"));
+}
+
+// Lua text that makes lists, five nested lists of 49 numbers each: read, it compiles, but the
+// writer writes each list's numbers before the list inside it, and the compiler holds what each
+// list has pending until none of its registers is left.
+const char* const NESTED_LISTS = "local function lists() local l = {} for level = 1, 5 do local t = {} "
+	"for i = 1, 49 do t[i] = i end t[50] = l l = t end return l end\n";
+// A string of 512 KiB, made by a short text.
+const char* const HALF_MEGABYTE = "local function half() local s = 'x' for i = 1, 19 do s = s .. s end return s end\n";
+
+// What the writer commits, the next start reads: a save whose text together passes what a save
+// may hold, passes it once the cipher pads it, does not compile, or does not run within the
+// budget of a save is not written, and the old file stays; a save that fits to the last byte is.
+TEST_F(GameLuaFiles, TheWriterCommitsOnlyBytesThatTheNextStartReads)
+{
+	const std::string old = "the old file";
+	iotest::writeFile(files.documentsFile("progress.lua"), old);
+	// A text "s = \"...\"\n" seven bytes longer than its string.
+	const int fullText = EncipheredFile::MAX_SAVE_TEXT_BYTES;
+	const struct
+	{
+		const char* what;
+		std::string script;
+		const char* reason;
+	} refused[] = {
+		{"together", std::string(HALF_MEGABYTE) + "world.progress = { a = half(), b = half() }",
+			"its text is longer than the 1048576 bytes it has room for"},
+		{"padded", "world.progress = { s = ('x'):rep(" + std::to_string(fullText - 7 + 1) + ") }",
+			"it holds 1048592 bytes, more than the 1048576 a save may hold"},
+		{"nested", std::string(NESTED_LISTS) + "world.progress = { lists = lists() }",
+			"it does not compile: [string \"progress.lua\"]:6: function or expression too complex near '{'"},
+		{"many", "world.progress = {} for i = 1, 70000 do world.progress['e' .. i] = 1 end",
+			"it does not run: progress.lua asked for a block of more than 4194304 bytes"},
+	};
+	for (const auto& c : refused)
+	{
+		run(c.script);
+		try
+		{
+			world->saveLuaFile("progress.lua", "progress", true);
+			ADD_FAILURE() << c.what << " was saved";
+		}
+		catch (const io::IOException& e)
+		{
+			EXPECT_EQ(std::string("progress.lua would not read back: ") + c.reason, e.getMessage().format().c_str()) << c.what;
+		}
+		EXPECT_EQ(old, iotest::readFile(files.documentsFile("progress.lua"))) << c.what;
+	}
+	EXPECT_EQ(1u, files.entries("documents").size() - (std::filesystem::exists(files.documentsFile("settings.lua")) ? 1 : 0));
+
+	run("world.progress = { s = ('x'):rep(" + std::to_string(fullText - 7) + ") }");
+	world->saveLuaFile("progress.lua", "progress", true);
+	EXPECT_EQ(EncipheredFile::MAX_SAVE_BYTES, static_cast<int>(std::filesystem::file_size(files.documentsFile("progress.lua"))));
+	const Output output = capture([&] { EXPECT_EQ(fullText - 7, static_cast<int>(world->loadPersistentFile("progress.lua").getString("s").length())); });
+	EXPECT_EQ("", output.debug);
+}
+
+// The check at the start keeps what the writer can save again, weighing the kept entries together:
+// of two that each fit but not both, one goes; so does one that the next start would not read. The
+// file read is kept whole beside itself, once, and the next saves succeed and read back.
+TEST_F(GameLuaFiles, TheCheckKeepsWhatSavesAgainAndKeepsTheFileWhole)
+{
+	files.save("highscores.lua", FileKeys::saveKey(), std::string(HALF_MEGABYTE) + NESTED_LISTS +
+		"level_1 = { score = 10, stars = 1, note = half() }\nlevel_2 = { score = 20, stars = 2, note = half() }\n"
+		"level_3 = { score = 30, stars = 3, lists = lists() }\nlevel_4 = { score = 40, stars = 3 }\n");
+	const std::string held = iotest::readFile(files.documentsFile("highscores.lua"));
+	for (int start = 0; start < 2; ++start)
+	{
+		lang::Ptr<GameLua> second;
+		const Output output = capture([&] { second = new GameLua(&app, res->getResources(), lua, &context); });
+		const lua::LuaTable highscores = second->getTable("highscores");
+		EXPECT_EQ(2, scriptTableStringKeys(highscores).size()) << output.debug;
+		EXPECT_EQ(1, highscores.isTable("level_1") + highscores.isTable("level_2")) << output.debug;
+		EXPECT_TRUE(highscores.isTable("level_4"));
+		const std::string dropped = highscores.isTable("level_1") ? "level_2" : "level_1";
+		expectDroppedEntries(output.debug, {
+			{(dropped + " of save file highscores.lua").c_str(), "it would take the save past the 1048576 bytes a save may hold"}});
+		// The line of the lists in the writer's text depends on the entries written before them.
+		const std::string lists = "Damaged entry level_3 of save file highscores.lua dropped (it cannot be saved: highscores.lua would not "
+			"read back: it does not compile: [string \"highscores.lua\"]:";
+		const size_t at = output.debug.find(lists);
+		ASSERT_NE(std::string::npos, at) << output.debug;
+		EXPECT_NE(std::string::npos, output.debug.find(": function or expression too complex near '49')\n", at)) << output.debug;
+		const std::string copy = files.documentsFile("highscores.lua.damaged");
+		EXPECT_NE(std::string::npos, output.debug.find("Save file highscores.lua kept whole as " + copy + "; ")) << output.debug;
+		EXPECT_EQ(held, iotest::readFile(copy));
+		EXPECT_EQ(held, iotest::readFile(files.documentsFile("highscores.lua")));
+	}
+	EXPECT_FALSE(std::filesystem::exists(files.documentsFile("highscores.lua.damaged.1")));
+
+	lang::Ptr<GameLua> third = new GameLua(&app, res->getResources(), lua, &context);
+	third->saveLuaFile("highscores.lua", "highscores", true);
+	third = nullptr;
+	const Output output = capture([&] { third = new GameLua(&app, res->getResources(), lua, &context); });
+	EXPECT_EQ("", output.debug);
+	EXPECT_EQ(2, scriptTableStringKeys(third->getTable("highscores")).size());
+}
+
+// Weighing stops at the save's deadline: what is left then is dropped, and counted on one line.
+TEST_F(GameLuaFiles, TheCheckDropsWhatIsLeftUncheckedAtTheDeadline)
+{
+	run("world.bulk = { volume = 0.5 } for i = 1, 99 do world.bulk['e' .. i] = i end");
+	lua::LuaTable bulk = world->getTable("bulk");
+	const Output output = capture([&] {
+		EXPECT_TRUE(SaveCheck::checkSettings(bulk, "settings.lua", FileKeys::saveKey(), std::chrono::steady_clock::now()));
+	});
+	EXPECT_EQ(0, bulk.size());
+	EXPECT_EQ("Damaged entries of save file settings.lua dropped unchecked: 100, when the check ran past the save's deadline\n", output.debug);
+}
+
+// The kept entries together read back however many there are: past what one block of the reader
+// holds (the compiler's index of constants, the table's slots), the entries from there on go.
+TEST_F(GameLuaFiles, TheCheckKeepsTheEntriesThatTheWholeSaveHolds)
+{
+#ifdef __SANITIZE_ADDRESS__
+	GTEST_SKIP() << "weighing and reading back 70,000 entries takes the sanitizer build minutes";
+#endif
+	run("world.bulk = { volume = 0.5 } for i = 1, 70000 do world.bulk['e' .. i] = i end");
+	lua::LuaTable bulk = world->getTable("bulk");
+	const lang::Array<unsigned char> key = FileKeys::saveKey();
+	const Output output = capture([&] {
+		EXPECT_TRUE(SaveCheck::checkSettings(bulk, "settings.lua", key, std::chrono::steady_clock::now() + std::chrono::minutes(10)));
+	});
+	const std::string reason = "(it cannot be saved with the entries before it: settings.lua would not read back: it does not run: "
+		"settings.lua asked for a block of more than 4194304 bytes)\n";
+	const size_t kept = static_cast<size_t>(bulk.size());
+	size_t dropped = 0;
+	for (size_t at = output.debug.find(reason); at != std::string::npos; at = output.debug.find(reason, at + 1))
+		++dropped;
+	EXPECT_GT(dropped, 0u);
+	EXPECT_GT(kept, 30000u);
+	EXPECT_EQ(70001u, kept + dropped) << output.debug.substr(0, 2000);
+	EXPECT_NO_THROW(EncipheredFile::sealSave(bulk, "settings.lua", key));
 }
 
 // The save budget leaves room for far more levels than the game has: the game's own writer's

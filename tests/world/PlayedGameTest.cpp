@@ -1,8 +1,13 @@
 #include "PlayedGame.h"
 #include "WorldFiles.h"
+#include "support/FullDisk.h"
 #include <world/FileKeys.h>
 #include <world/GameLua.h>
+#include <world/SaveCheck.h>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +42,95 @@ TEST_F(PlayedGame, PiecesThatBreakAfterTheEndLeaveTheScoreAsShownAndSaved)
 			EXPECT_EQ(shown, game->gameLua()->loadPersistentFile("highscores.lua").getTable("level_1").getNumber("score"));
 		}
 	}
+}
+
+// The menu's High scores and Save and quit, the Back button of the screens under the menu, and
+// the Try again of the screen that a Save and quit that could not save shows.
+const Point HIGH_SCORES = {512, 522};
+const Point MENU_QUIT = {512, 606};
+const Point BACK = {40, 721};
+const Point TRY_AGAIN = {512, 414};
+
+/** The played game, with what the tests of its scores and saves look at. */
+class PlayedGameScores : public PlayedGame
+{
+protected:
+	/** The texts the scripts draw in one frame, each between "|" and "|". */
+	std::string drawnTexts()
+	{
+		run("drawn = {} drawString = world.res.drawString "
+			"world.res.drawString = function(set, key, ...) drawn[#drawn + 1] = key return drawString(set, key, ...) end");
+		record([this] { game->gameLua()->draw(); });
+		run("world.res.drawString = drawString");
+		return text("'|' .. table.concat(drawn, '|') .. '|'");
+	}
+
+	/** Plays the level in play to its end, won, with short pulls. */
+	void winTheLevel()
+	{
+		run("for _, piece in pairs(world.objects.world) do if piece.isTarget then piece.strength = -1 end end");
+		for (int shot = 0; shot < 3 && text("world.game.state") == "aiming"; ++shot)
+		{
+			fireFeebly();
+			for (int i = 0; i < LONGEST_SHOT_FRAMES && text("world.game.state") == "flying"; ++i)
+				frames(1);
+		}
+	}
+};
+
+// Scores show as whole numbers on the level select, the high scores and the end screen, as the
+// log writes them; a score made in play stops below 2^63, where a save still holds it, so the next
+// start keeps it.
+TEST_F(PlayedGameScores, ScoresShowWholeAndThoseMadeInPlayAreKeptByTheNextStart)
+{
+	run("world.highscores.level_2 = { score = 1190800, stars = 3 }");
+	tap(PLAY);
+	const std::string tiles = drawnTexts();
+	EXPECT_NE(std::string::npos, tiles.find("|1190800|")) << tiles;
+	tap(BACK);
+	tap(HIGH_SCORES);
+	ASSERT_EQ("scores", text("world.game.state")) << log;
+	const std::string scores = drawnTexts();
+	EXPECT_NE(std::string::npos, scores.find("|1190800|")) << scores;
+
+	tap(BACK);
+	startLevel(1);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	run("world.scoreTable.blocks.score = 1e30");
+	winTheLevel();
+	ASSERT_EQ("levelEnd", text("world.game.state")) << log;
+	const std::string highest = "9223371487098961920";
+	EXPECT_EQ(highest, text("string.format('%d', world.highscores.level_1.score)"));
+	const std::string end = drawnTexts();
+	EXPECT_NE(std::string::npos, end.find("|" + highest + "|")) << end;
+	lua::LuaTable saved = game->gameLua()->loadPersistentFile("highscores.lua");
+	EXPECT_FALSE(SaveCheck::checkHighscores(saved, "highscores.lua", FileKeys::saveKey(), std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+	EXPECT_EQ(9223371487098961920.0f, saved.getTable("level_1").getNumber("score"));
+}
+
+// A Save and quit that cannot save for want of room stays and shows why, however often it is
+// tried; once there is room, Try again saves and quits.
+TEST_F(PlayedGameScores, ASaveAndQuitWithoutRoomStaysUntilThereIsRoom)
+{
+	testsupport::FullDisk disk;
+	io::AppDataInputStream::setRootPath(disk.path().c_str());
+	io::AppDataOutputStream::setRootPath(disk.path().c_str());
+	run("world.highscores.level_1 = { score = 1200, stars = 2 }");
+	disk.fill();
+	tap(MENU_QUIT);
+	tap(TRY_AGAIN);
+	const std::string failure = text("world.game.saveFailure");
+	const std::string drawn = drawnTexts();
+	const std::string held = disk.drain();
+	EXPECT_FALSE(game->quitRequested()) << held;
+	EXPECT_EQ("saveFailed", text("world.game.state")) << held;
+	EXPECT_NE(std::string::npos, failure.find(disk.reason())) << failure;
+	EXPECT_NE(std::string::npos, drawn.find(std::string("|") + disk.reason() + "|")) << drawn;
+	EXPECT_EQ(std::vector<std::string>{}, disk.entries());
+
+	tap(TRY_AGAIN);
+	EXPECT_TRUE(game->quitRequested()) << log;
+	EXPECT_EQ(1200.0f, game->gameLua()->loadPersistentFile("highscores.lua").getTable("level_1").getNumber("score"));
 }
 
 // A level saved from the game in play loads, once it names itself and is enciphered as the

@@ -33,6 +33,13 @@ LEADERBOARDS = (889, 721)
 PLAY_BESIDE_TEXT = (370, 340)
 BACK = (40, 721)
 END_BUTTONS = (512, 505)
+# The end screen's Levels, left of three buttons after a won level with a next one.
+END_LEVELS_OF_THREE = (316, 521)
+# The save failure screen's buttons, and a point of Try again beside its text.
+TRY_AGAIN = (512, 414)
+QUIT_UNSAVED = (512, 494)
+FAILURE_BACK = (512, 574)
+TRY_AGAIN_BESIDE_TEXT = (360, 400)
 # The buttons' colour as captured.
 BUTTON_ORANGE = (239, 142, 41)
 # A point of the notice panel over the menus, beside its text, and the panel's colour there; a
@@ -135,6 +142,19 @@ def lines_in_order(log, wanted):
     """Whether the wanted lines appear in the log in this order (other lines between them)."""
     lines = iter(log.splitlines())
     return all(any(line.startswith(w) for line in lines) for w in wanted)
+
+
+def without_write_rights(case, folder):
+    """The folder made one the game may not write (mode 500), and the command that runs the game
+    without the rights to override that (as root, without dac_override); None where the rights
+    cannot be dropped, and the case is then passed over."""
+    os.chmod(folder, 0o500)
+    prefix = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
+    probe = os.path.join(folder, "probe")
+    if subprocess.run(prefix + ["touch", probe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        os.remove(probe)
+        return None
+    return prefix
 
 
 def save(case, name, text):
@@ -241,13 +261,19 @@ def broken_level(case):
 
 
 def unwritable_documents(case):
-    """With a file where the documents folder should be, winning level 1 shows its end screen;
-    the save failure is logged with the file and tried again at the next pause."""
-    os.rmdir(case.documents)
-    with open(case.documents, "w") as f:
-        f.write("not a folder")
+    """With a documents folder the game may not write, the start says so on the standard error
+    (also with the log off) and on the menu; winning level 1 shows its end screen, and the save
+    failure is logged with the file and tried again at the next pause."""
+    prefix = without_write_rights(case, case.documents)
+    if prefix is None:
+        print("unwritable_documents: a folder of mode 500 takes files all the same here; passed over")
+        return
+    warning = f"The documents directory {case.documents} cannot be written: Permission denied; the game's progress will not be saved"
+    code, log = case.run("20 capture menu.png\n", 30, log="0", prefix=prefix)
+    expect(code == 0 and log.splitlines() == [warning], f"exit code {code}, the warning alone on the standard error", log)
+    expect(case.pixel("menu.png", NOTICE) == NOTICE_PANEL, "the menu shows no notice that progress cannot be saved", log)
     script = WIN_LEVEL_1 + "1400 capture end.png\n1410 resign\n1420 become\n"
-    code, log = case.run(script, 1430)
+    code, log = case.run(script, 1430, prefix=prefix)
     expect(code == 0, f"exit code {code}", log)
     expect("Level complete: level_1" in log, "level 1 was not won", log)
     expect(lines_in_order(log, ["Level complete: level_1", "Unable to save highscores.lua: ", "Game paused",
@@ -368,8 +394,9 @@ def unusable_saves(case):
 
 def messages(case):
     """Each failure says why on its own line: game logic that does not decipher, a data directory
-    that is not there (a wrong command line, exit code 2), and saves into a documents path that is
-    no folder."""
+    that is not there (a wrong command line, exit code 2), one that holds no game (the folder
+    looked in, without the words of a failure in play), and a documents path that is no folder (a
+    wrong command line)."""
     data = case.own_data()
     with open(os.path.join(data, "scripts", "gamelogic.lua"), "wb") as f:
         f.write(bytes(range(64)))
@@ -378,21 +405,65 @@ def messages(case):
     logic = os.path.join(data, "scripts", "gamelogic.lua")
     expect(f"The game logic {logic} could not be loaded: it does not decipher under the data key" in log, "the reason", log)
     expect(all(line.strip() != "EXCEPTION:" for line in log.splitlines()), "a bare EXCEPTION line", log)
+    expect("Exception from game" not in log, "a failed start told as a failure in play", log)
 
     absent = case.path("absent")
     code, log = case.run("", 10, data=absent)
     expect(code == 2, f"exit code {code} for a data directory that is not there", log)
     expect(f"The data directory {absent} is missing: No such file or directory" in log, "the missing data directory", log)
 
+    empty = case.path("empty")
+    os.makedirs(empty)
+    code, log = case.run("", 10, log="0", data=empty)
+    expect(code == 1, f"exit code {code} for a data directory that holds no game", log)
+    missing = f"The data folder {empty}/ holds no game data: {empty}/scripts/gamelogic.lua is missing"
+    expect(log.splitlines() == [missing], "the empty data directory, named alone as the folder looked in", log)
+
     shutil.rmtree(case.documents)
     with open(case.documents, "w") as f:
         f.write("not a folder")
     case.bundle = None
     code, log = case.run(tap(40, MENU_QUIT), 60)
+    expect(code == 2, f"exit code {code} for a documents directory that is a file", log)
+    expect(f"The documents directory {case.documents} cannot be opened: Not a directory" in log, "the documents file", log)
+
+
+def save_and_quit_failing(case):
+    """Save and quit that cannot save (a documents folder the game may not write, after a win that
+    could not be saved either) stays, and shows why: Try again fails again and stays, Back goes
+    back to the menu, and Quit without saving quits, once."""
+    prefix = without_write_rights(case, case.documents)
+    if prefix is None:
+        print("save_and_quit_failing: a folder of mode 500 takes files all the same here; passed over")
+        return
+    script = (WIN_LEVEL_1 + tap(1400, END_LEVELS_OF_THREE) + tap(1430, BACK) + tap(1460, MENU_QUIT) + "1480 capture failed.png\n"
+              + tap(1500, TRY_AGAIN) + "1520 capture again.png\n" + tap(1540, FAILURE_BACK) + "1560 capture menu.png\n"
+              + tap(1580, MENU_QUIT) + tap(1610, QUIT_UNSAVED))
+    code, log = case.run(script, 1700, prefix=prefix)
     expect(code == 0, f"exit code {code}", log)
-    for name, line in [("highscores.lua", "Unable to save highscores.lua: "), ("settings.lua", "Unable to save lua file settings.lua: ")]:
-        reason = f"{line}Failed to open {os.path.join(case.documents, name)} for writing: Not a directory"
-        expect(any(l.startswith(reason) for l in log.splitlines()), reason, log)
+    expect(lines_in_order(log, ["Unable to save highscores.lua: ", "Level complete: level_1", "Unable to save highscores.lua: ",
+                                "Save and quit stopped", "Unable to save highscores.lua: ", "Save and quit stopped",
+                                "Unable to save highscores.lua: ", "Save and quit stopped", "Logging analytics event: name=game_quit"]),
+           "each Save and quit that failed stopped, until Quit without saving", log)
+    expect(log.count("name=game_quit") == 1, "the game quit more than once or not at all", log)
+    for capture in ["failed.png", "again.png"]:
+        expect(case.pixel(capture, TRY_AGAIN_BESIDE_TEXT) == BUTTON_ORANGE, f"{capture} shows no Try again", log)
+        expect(case.pixel(capture, PLAY_BESIDE_TEXT) != BUTTON_ORANGE, f"{capture} shows the menu's Play", log)
+    expect(case.pixel("menu.png", PLAY_BESIDE_TEXT) == BUTTON_ORANGE, "Back did not go back to the menu", log)
+
+
+def release_and_press(case):
+    """A release of the aim and a new press within one frame: the release fires the shot aimed where
+    it was let go, and the press is the trick of the orb just fired. The press is on the launch
+    point, where a pull would fire nothing."""
+    # The drag's release comes at frame 154; the press after it in the script, in the same frame.
+    x, y = FIRST_SHOT[0]
+    script = into_level(1) + drag(140, FIRST_SHOT) + f"154 touch began 0 {x} {y}\n160 touch ended 0 {x} {y}\n"
+    code, log = case.run(script, 200)
+    expect(code == 0, f"exit code {code}", log)
+    shots = [line for line in log.splitlines() if "name=shot " in line]
+    expect(len(shots) == 1, "the aimed shot was not fired", log)
+    expect(lines_in_order(log, [shots[0], "Shot 1: the orb's trick (boost)"]), "the press was not the orb's trick", log)
 
 
 def options(case):
@@ -480,8 +551,8 @@ def won_level(case, level):
 
 
 CASES = {f.__name__: f for f in [pause_and_resume, quick_clicks, notice_tap, broken_level, unwritable_documents, cancelled_touch, failing_update,
-                                 wrong_saves, unusable_saves, messages, options, back_key_and_focus, escape_in_window, screens,
-                                 won_level]}
+                                 wrong_saves, unusable_saves, messages, save_and_quit_failing, release_and_press, options,
+                                 back_key_and_focus, escape_in_window, screens, won_level]}
 
 
 def main(argv):

@@ -2,10 +2,11 @@
 
 #include <io/ByteArrayInputStream.h>
 #include <io/DataCorruptedException.h>
+#include <io/IOException.h>
 #include <lua/LuaCompileException.h>
+#include <world/SaveText.h>
 #include <world/encrypt.h>
 #include <algorithm>
-#include <initializer_list>
 
 namespace {
 
@@ -77,15 +78,24 @@ void EncipheredFile::decipher(const lang::Array<unsigned char>& key, const char*
 	plain.reset(text.begin(), text.size());
 }
 
+void EncipheredFile::requireSaveSize(long long size)
+{
+	if (size > MAX_SAVE_BYTES)
+		lang::throwError(io::DataCorruptedException(lang::Format("it holds {0} bytes, more than the {1} a save may hold", size, MAX_SAVE_BYTES)));
+}
+
 lua::LuaTable EncipheredFile::readSave(lua::LuaState* lua, io::InputStream* in, const lang::String& name,
 	const lang::Array<unsigned char>& firstKey, const lang::Array<unsigned char>& secondKey)
 {
-	const int size = in->available();
-	if (size > MAX_SAVE_BYTES)
-		lang::throwError(io::DataCorruptedException(lang::Format("it holds {0} bytes, more than the {1} a save may hold", size, MAX_SAVE_BYTES)));
-	const lang::Array<unsigned char> ciphertext = readAll(in);
+	requireSaveSize(in->available());
+	return readCiphertext(lua, readAll(in), name, {&firstKey, &secondKey});
+}
+
+lua::LuaTable EncipheredFile::readCiphertext(lua::LuaState* lua, const lang::Array<unsigned char>& ciphertext, const lang::String& name,
+	std::initializer_list<const lang::Array<unsigned char>*> keys)
+{
 	lang::String failure;
-	for (const lang::Array<unsigned char>* key : {&firstKey, &secondKey})
+	for (const lang::Array<unsigned char>* key : keys)
 	{
 		lang::Array<unsigned char> text;
 		if (!decrypt(*key, ciphertext, text))
@@ -100,4 +110,35 @@ lua::LuaTable EncipheredFile::readSave(lua::LuaState* lua, io::InputStream* in, 
 	if (failure.isEmpty())
 		failure = "it deciphers under neither key";
 	lang::throwError(io::DataCorruptedException(lang::Format("{0}", failure)));
+}
+
+// The reading is the next start's, on these very bytes: what this accepts, the start accepts.
+lang::Array<unsigned char> EncipheredFile::sealSave(const lua::LuaTable& table, const lang::String& name, const lang::Array<unsigned char>& key)
+{
+	// No longer text fits once padded; the size of one that is not as long is judged as enciphered.
+	SaveText text(MAX_SAVE_BYTES, true);
+	lang::Array<unsigned char> ciphertext;
+	const auto unread = [&name](const lang::Exception& e) {
+		lang::throwError(io::IOException(lang::Format("{0} would not read back: {1}", name, e.getMessage().format())));
+	};
+	try
+	{
+		writeText(table, &text);
+		if (!encrypt(key, text.bytes(), ciphertext))
+			lang::throwError(io::IOException(lang::Format("Failed to encipher {0}", name)));
+		requireSaveSize(ciphertext.size());
+		readCiphertext(table.state(), ciphertext, name, {&key});
+	}
+	catch (const io::DataCorruptedException& e)
+	{
+		unread(e);
+	}
+	catch (const io::IOException& e)
+	{
+		// Other failures to write or encipher are the caller's as they are.
+		if (!text.full())
+			throw;
+		unread(e);
+	}
+	return ciphertext;
 }

@@ -72,6 +72,11 @@ bool readBundleIndex(io::FileBundle& bundle, const lang::String& index, const la
 	return false;
 }
 
+bool isFolder(const lang::String& path)
+{
+	return platform::Directories::folderFault(path.c_str()).empty();
+}
+
 } // namespace
 
 GameApp::GameApp(gr::Context* context, framework::OSInterface* os) :
@@ -109,9 +114,11 @@ void GameApp::start(gr::Context* context)
 	setDataPath(s_datapath);
 	if (!holdsGameData(logicName))
 	{
-		// The data directory may be the data folder itself; else it is named as given in the failure.
+		// The data directory may be the data folder itself. When neither holds the game, the
+		// failure names the data folder in it if there is one, else the data directory.
+		const lang::String dataFolder = path(lang::String(""));
 		setDataPath(lang::String(""));
-		if (!holdsGameData(logicName))
+		if (!holdsGameData(logicName) && (isFolder(dataFolder) || !isFolder(path(lang::String("")))))
 			setDataPath(s_datapath);
 	}
 	context->setShaderPath(path(lang::String("shaders/")));

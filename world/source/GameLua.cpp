@@ -11,6 +11,7 @@
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
 #include <pf/DeviceID.h>
+#include <world/EncipheredFile.h>
 #include <world/FileKeys.h>
 #include <world/GameApp.h>
 #include <world/MaskedImage.h>
@@ -18,6 +19,7 @@
 #include <world/SaveCheck.h>
 #include <world/uniqueid.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -106,12 +108,19 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
 	createPhysicsWorld();
 
+	// A save read and checked takes no longer than its reading alone may.
+	const std::chrono::milliseconds saveTime(EncipheredFile::SAVE_BUDGET.milliseconds);
+	SaveCheck::Deadline deadline = std::chrono::steady_clock::now() + saveTime;
 	lua::LuaTable highscores = loadPersistentFile(HIGHSCORES_FILE);
-	SaveCheck::checkHighscores(highscores, HIGHSCORES_FILE);
+	if (SaveCheck::checkHighscores(highscores, HIGHSCORES_FILE, m_saveKey, deadline))
+		keepCheckedSave(HIGHSCORES_FILE);
 	setTable("highscores", highscores);
+	deadline = std::chrono::steady_clock::now() + saveTime;
 	lua::LuaTable settings = loadPersistentFile(SETTINGS_FILE);
-	SaveCheck::checkSettings(settings, SETTINGS_FILE);
+	if (SaveCheck::checkSettings(settings, SETTINGS_FILE, m_saveKey, deadline))
+		keepCheckedSave(SETTINGS_FILE);
 	setTable("settings", settings);
+	noteUnwritableSaves();
 
 	m_particles = new Particles(lua, this, resources);
 }

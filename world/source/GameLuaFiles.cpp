@@ -4,25 +4,27 @@
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/ByteArrayInputStream.h>
-#include <io/ByteArrayOutputStream.h>
 #include <io/DataCorruptedException.h>
 #include <io/FileInputStream.h>
 #include <io/FileOutputStream.h>
-#include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
+#include <platform/Directories.h>
 #include <world/EncipheredFile.h>
 #include <world/SaveFile.h>
-#include <world/encrypt.h>
+#include <cstdio>
+#include <string>
 
 namespace {
 
 const char* const SETTINGS_FILE = "settings.lua";
 const char* const SETTINGS_TABLE = "settings";
 const char* const UNREAD_SAVES_TABLE = "unreadSaves";
+// Why the documents folder cannot be written, for the scripts; absent while it can.
+const char* const UNWRITABLE_SAVES = "unwritableSaves";
 
 // What a save the game cannot use is to the player.
 const char* lossOf(const lang::String& name)
@@ -188,6 +190,43 @@ void GameLua::noteUnreadSave(const lang::String& name) noexcept
 	}
 }
 
+// What the check dropped stays in the copy: nothing of the file is lost when the next save
+// replaces it.
+void GameLua::keepCheckedSave(const lang::String& name) noexcept
+{
+	try
+	{
+		const lang::String path = io::PathName(io::AppDataInputStream::rootPath(), name).toString();
+		const lang::String copy = SaveFile::keepCopy(path, "damaged");
+		lang::Debug::printf("Save file %s kept whole as %s; the next save holds only the entries kept\n", name.c_str(), copy.c_str());
+	}
+	catch (const lang::Exception& e)
+	{
+		lang::Debug::printf("Save file %s could not be kept whole (%s); the next save holds only the entries kept\n",
+			name.c_str(), e.getMessage().format().c_str());
+	}
+}
+
+void GameLua::noteUnwritableSaves() noexcept
+{
+	try
+	{
+		const lang::String root = io::AppDataOutputStream::rootPath();
+		const std::string folder = root.isEmpty() ? "." : root.c_str();
+		const std::string fault = platform::Directories::writeFault(folder);
+		if (fault.empty())
+			return;
+		// Seen also when the debug log is off: the player would otherwise lose progress unawares.
+		std::fprintf(stderr, "The documents directory %s cannot be written: %s; the game's progress will not be saved\n",
+			folder.c_str(), fault.c_str());
+		setString(UNWRITABLE_SAVES, fault.c_str());
+	}
+	catch (const lang::Exception& e)
+	{
+		lang::Debug::printf("The documents directory could not be judged: %s\n", e.getMessage().format().c_str());
+	}
+}
+
 void GameLua::saveLuaFile(const lang::String& name, const lang::String& tableName, bool appData)
 {
 	if (!isTable(tableName))
@@ -195,12 +234,8 @@ void GameLua::saveLuaFile(const lang::String& name, const lang::String& tableNam
 	const lua::LuaTable table = getTable(tableName);
 	if (appData)
 	{
-		io::ByteArrayOutputStream text;
-		EncipheredFile::writeText(table, &text);
-		lang::Array<unsigned char> ciphertext;
-		// A plain persistent file would never be read back: keep the old file instead.
-		if (!encrypt(m_saveKey, text.array(), ciphertext))
-			lang::throwError(io::IOException(lang::Format("Failed to encipher {0}", name)));
+		// Only bytes that the next start reads back replace a save: the old file stays otherwise.
+		const lang::Array<unsigned char> ciphertext = EncipheredFile::sealSave(table, name, m_saveKey);
 		io::AppDataOutputStream out(name);
 		out.write(ciphertext.begin(), ciphertext.size());
 		out.close();

@@ -1,20 +1,25 @@
 #include <world/SaveCheck.h>
 
 #include <io/IOException.h>
-#include <io/OutputStream.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <lang/Format.h>
 #include <lang/String.h>
 #include <lang/Truncate.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
 #include <world/EncipheredFile.h>
+#include <world/SaveText.h>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -94,29 +99,126 @@ std::string keyText(lua::LuaState* lua)
 	return text;
 }
 
-// Takes the text of a save without keeping it, and stops its writer once the text is longer than
-// a save may be: a table that holds another twice, at each of many levels, is written out whole
-// at each, and would never end.
-class SaveTextMeasure : public io::OutputStream
+using Clock = std::chrono::steady_clock;
+
+// Bytes of text that weighing writes between looks at the clock.
+constexpr long long CLOCK_STEP_BYTES = 64 * 1024;
+
+// The text of one entry as it is weighed: counted, and stopped past the room that the entries
+// kept before it left, or at the check's deadline.
+class EntryText : public SaveText
 {
 public:
-	void write(const void*, int size) override
+	EntryText(long long room, Clock::time_point deadline) : SaveText(room, false), m_deadline(deadline), m_nextLook(CLOCK_STEP_BYTES) {}
+
+	void write(const void* data, int size) override
 	{
-		m_length += size;
-		if (m_length > EncipheredFile::MAX_SAVE_BYTES)
-			lang::throwError(io::IOException(lang::Format("its text is longer than the {0} bytes a save may hold", EncipheredFile::MAX_SAVE_BYTES)));
+		SaveText::write(data, size);
+		if (length() < m_nextLook)
+			return;
+		m_nextLook = length() + CLOCK_STEP_BYTES;
+		if (Clock::now() < m_deadline)
+			return;
+		m_late = true;
+		lang::throwError(io::IOException(lang::Format("the check ran past its deadline")));
 	}
-	lang::String toString() const override { return "the text of a save"; }
+	bool late() const { return m_late; }
 
 private:
-	long long m_length = 0;
+	Clock::time_point m_deadline;
+	long long m_nextLook;
+	bool m_late = false;
 };
 
-// Why the entry on the top of the stack (its key below it) cannot be saved, in the words of the
-// writer the game saves with, or empty: asked of the writer itself, so that what the check keeps
-// is what the next save can write.
-std::string unsavable(lua::LuaState* lua)
+// One check of a save: the table, the file it came from and what its entries are weighed with.
+struct Check
 {
+	lua::LuaTable& table;
+	const lang::String& file;
+	const lang::Array<unsigned char>& key;
+	Clock::time_point deadline;
+	// Entries dropped so far, and those among them that the deadline left unchecked.
+	mutable int dropped = 0;
+	mutable int unchecked = 0;
+};
+
+// What the deadline leaves of an entry: it is dropped unchecked, and counted, not named.
+struct Unchecked
+{
+};
+
+// A new table of the entries of table under keys.
+lua::LuaTable entriesOf(const lua::LuaTable& table, const std::vector<std::string>& keys)
+{
+	lua::LuaState* lua = table.state();
+	lua::LuaStackRestore restore(lua);
+	lua::LuaTable entries(lua);
+	lua::LuaState::pushTable(lua->interpreter(), &entries);
+	lua::LuaState::pushTable(lua->interpreter(), &table);
+	for (const std::string& key : keys)
+	{
+		lua_pushlstring(lua->interpreter(), key.data(), key.size());
+		lua->push(-1);
+		lua_rawget(lua->interpreter(), -3);
+		lua_rawset(lua->interpreter(), -4);
+	}
+	return entries;
+}
+
+// Why the next start would not read entries of table saved on their own, or empty.
+std::string unsealable(const Check& check, const std::vector<std::string>& keys)
+{
+	try
+	{
+		EncipheredFile::sealSave(entriesOf(check.table, keys), check.file, check.key);
+		return "";
+	}
+	catch (const lang::Exception& e)
+	{
+		return e.getMessage().format().c_str();
+	}
+}
+
+void logDropped(const std::string& key, const Check& check, const std::string& reason)
+{
+	++check.dropped;
+	lang::Debug::printf("Damaged entry %s of save file %s dropped (%s)\n", key.c_str(), check.file.c_str(), reason.c_str());
+}
+
+void drop(const Check& check, const std::vector<std::string>& keys, const std::string& reason)
+{
+	for (const std::string& key : keys)
+	{
+		logDropped(key, check, reason);
+		check.table.remove(lang::String(key.data(), static_cast<int>(key.size())));
+	}
+}
+
+void countUnchecked(const Check& check, int count)
+{
+	check.dropped += count;
+	check.unchecked += count;
+}
+
+void dropUnchecked(const Check& check, const std::vector<std::string>& keys)
+{
+	for (const std::string& key : keys)
+		check.table.remove(lang::String(key.data(), static_cast<int>(key.size())));
+	countUnchecked(check, static_cast<int>(keys.size()));
+}
+
+// Weighs the entry on the top of the stack (its key below it) with the writer the game saves
+// with, within room bytes: its text's length, or why it cannot be kept.
+using Weight = std::variant<long long, std::string, Unchecked>;
+
+Weight weigh(lua::LuaState* lua, const Check& check, long long room)
+{
+	// The writer leaves out "_G", and keys that are no strings.
+	const std::string leftOut = "it cannot be saved: the writer leaves it out";
+	if (lua->type(-2) != lua::LuaState::STRING)
+		return leftOut;
+	if (Clock::now() >= check.deadline)
+		return Unchecked();
 	lua::LuaStackRestore restore(lua);
 	lua::LuaTable entry(lua);
 	lua::LuaState::pushTable(lua->interpreter(), &entry);
@@ -124,51 +226,139 @@ std::string unsavable(lua::LuaState* lua)
 	lua->push(-3);
 	lua->push(-3);
 	lua_rawset(lua->interpreter(), -3);
-	SaveTextMeasure text;
+	EntryText text(room, check.deadline);
 	try
 	{
 		EncipheredFile::writeText(entry, &text);
-		return "";
+		if (text.length() == 0)
+			return leftOut;
+		return text.length();
 	}
 	catch (const lang::Exception& e)
 	{
+		if (text.late())
+			return Unchecked();
+		if (text.full())
+			return lang::Format("it would take the save past the {0} bytes a save may hold", EncipheredFile::MAX_SAVE_BYTES).format().c_str();
 		return std::string("it cannot be saved: ") + e.getMessage().format().c_str();
 	}
 }
 
-// Walks the table and drops every entry that fault finds wrong or that cannot be saved.
-void dropWrongEntries(lua::LuaTable& table, const lang::String& file, const char* (*fault)(lua::LuaState*))
+using Keys = std::vector<std::string>::const_iterator;
+
+// The entries from first to last do not read back together, for reason: drops each that does not
+// read back on its own and adds the others to readable. A run that reads back holds none such; one
+// that does not is halved, down to single entries.
+void dropUnreadableAlone(const Check& check, Keys first, Keys last, const std::string& reason, std::vector<std::string>& readable)
+{
+	if (last - first == 1)
+	{
+		drop(check, {*first}, "it cannot be saved: " + reason);
+		return;
+	}
+	const Keys middle = first + (last - first) / 2;
+	for (const auto& half : {std::make_pair(first, middle), std::make_pair(middle, last)})
+	{
+		if (Clock::now() >= check.deadline)
+		{
+			dropUnchecked(check, {half.first, half.second});
+			continue;
+		}
+		const std::string halfReason = unsealable(check, {half.first, half.second});
+		if (halfReason.empty())
+			readable.insert(readable.end(), half.first, half.second);
+		else
+			dropUnreadableAlone(check, half.first, half.second, halfReason, readable);
+	}
+}
+
+// Drops the entries that the whole of kept, each of which fits, would not read back with: each
+// that does not read back on its own, then, when the rest together still do not (one interpreter
+// block holds the place of every entry), those past the longest run from the first that does.
+void dropUnreadable(const Check& check, const std::vector<std::string>& kept)
+{
+	std::string failure = unsealable(check, kept);
+	if (failure.empty())
+		return;
+	std::vector<std::string> readable;
+	dropUnreadableAlone(check, kept.begin(), kept.end(), failure, readable);
+	if (readable.size() < kept.size())
+		failure = unsealable(check, readable);
+	if (failure.empty())
+		return;
+	// The empty run reads back; the whole does not.
+	size_t reads = 0;
+	size_t fails = readable.size();
+	while (fails - reads > 1)
+	{
+		const size_t middle = reads + (fails - reads) / 2;
+		const std::string reason = unsealable(check, {readable.begin(), readable.begin() + static_cast<std::ptrdiff_t>(middle)});
+		if (reason.empty())
+			reads = middle;
+		else
+		{
+			fails = middle;
+			failure = reason;
+		}
+	}
+	drop(check, {readable.begin() + static_cast<std::ptrdiff_t>(reads), readable.end()},
+		"it cannot be saved with the entries before it: " + failure);
+}
+
+// Walks the table: drops every entry that fault finds wrong or that cannot be saved with those
+// kept before it, then those that the whole would not read back with. True when it dropped any.
+bool dropWrongEntries(lua::LuaTable& table, const lang::String& file, const char* (*fault)(lua::LuaState*),
+	const lang::Array<unsigned char>& key, Clock::time_point deadline)
 {
 	lua::LuaState* lua = table.state();
 	if (!table.isBound() || !lua)
-		return;
-	lua::LuaStackRestore restore(lua);
-	lua::LuaState::pushTable(lua->interpreter(), &table);
-	const int tableIndex = lua->top();
-	lua->pushNil();
-	while (lua->next(tableIndex))
+		return false;
+	const Check check{table, file, key, deadline};
+	std::vector<std::string> kept;
+	long long room = EncipheredFile::MAX_SAVE_TEXT_BYTES;
 	{
-		const char* const wrong = fault(lua);
-		const std::string reason = wrong ? wrong : unsavable(lua);
-		lua->pop(1);
-		if (reason.empty())
-			continue;
-		lang::Debug::printf("Damaged entry %s of save file %s dropped (%s)\n", keyText(lua).c_str(), file.c_str(), reason.c_str());
-		// Clearing a field that exists keeps the walk valid.
-		lua->push(-1);
+		lua::LuaStackRestore restore(lua);
+		lua::LuaState::pushTable(lua->interpreter(), &table);
+		const int tableIndex = lua->top();
 		lua->pushNil();
-		lua->setTable(tableIndex);
+		while (lua->next(tableIndex))
+		{
+			const char* const wrong = fault(lua);
+			const Weight weight = wrong ? Weight(wrong) : weigh(lua, check, room);
+			lua->pop(1);
+			if (const long long* length = std::get_if<long long>(&weight))
+			{
+				room -= *length;
+				size_t keyLength = 0;
+				const char* const key = lua_tolstring(lua->interpreter(), -1, &keyLength);
+				kept.emplace_back(key, keyLength);
+				continue;
+			}
+			if (const std::string* reason = std::get_if<std::string>(&weight))
+				logDropped(keyText(lua), check, *reason);
+			else
+				countUnchecked(check, 1);
+			// Clearing a field that exists keeps the walk valid.
+			lua->push(-1);
+			lua->pushNil();
+			lua->setTable(tableIndex);
+		}
 	}
+	dropUnreadable(check, kept);
+	if (check.unchecked > 0)
+		lang::Debug::printf("Damaged entries of save file %s dropped unchecked: %d, when the check ran past the save's deadline\n",
+			file.c_str(), check.unchecked);
+	return check.dropped > 0;
 }
 
 } // namespace
 
-void SaveCheck::checkHighscores(lua::LuaTable& highscores, const lang::String& file)
+bool SaveCheck::checkHighscores(lua::LuaTable& highscores, const lang::String& file, const lang::Array<unsigned char>& key, Deadline deadline)
 {
-	dropWrongEntries(highscores, file, highscoreFault);
+	return dropWrongEntries(highscores, file, highscoreFault, key, deadline);
 }
 
-void SaveCheck::checkSettings(lua::LuaTable& settings, const lang::String& file)
+bool SaveCheck::checkSettings(lua::LuaTable& settings, const lang::String& file, const lang::Array<unsigned char>& key, Deadline deadline)
 {
-	dropWrongEntries(settings, file, settingFault);
+	return dropWrongEntries(settings, file, settingFault, key, deadline);
 }

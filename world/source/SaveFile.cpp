@@ -1,11 +1,14 @@
 #include <world/SaveFile.h>
 
+#include <io/FileReplacement.h>
 #include <io/IOException.h>
 #include <lang/Format.h>
+#include <platform/FileLoader.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +29,15 @@ int renameUnlessTaken(const lang::String& from, const lang::String& to)
 	if (lstat(to.c_str(), &status) == 0)
 		return EEXIST;
 	return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The names of the file at path set aside for why: "<path>.<why>", then "<path>.<why>.<n>".
+lang::String asideName(const lang::String& path, const char* why, int number)
+{
+	lang::String base(path);
+	base += ".";
+	base += why;
+	return number == 0 ? base : lang::Format("{0}.{1}", base, number).format();
 }
 
 } // namespace
@@ -56,13 +68,10 @@ lang::String SaveFile::unreadable(const lang::String& path)
 
 lang::String SaveFile::setAside(const lang::String& path, const char* why)
 {
-	lang::String base(path);
-	base += ".";
-	base += why;
 	int error = 0;
 	for (int number = 0; number <= MAX_ASIDE_NUMBER; ++number)
 	{
-		const lang::String aside = number == 0 ? base : lang::Format("{0}.{1}", base, number).format();
+		const lang::String aside = asideName(path, why, number);
 		error = renameUnlessTaken(path, aside);
 		if (error == 0)
 			return aside;
@@ -70,4 +79,25 @@ lang::String SaveFile::setAside(const lang::String& path, const char* why)
 			break;
 	}
 	lang::throwError(io::IOException(lang::Format("Failed to set {0} aside: {1}", path, std::strerror(error))));
+}
+
+lang::String SaveFile::keepCopy(const lang::String& path, const char* why)
+{
+	std::string bytes;
+	int error = 0;
+	if (!platform::FileLoader::load(path.c_str(), bytes, error))
+		lang::throwError(io::IOException(lang::Format("Failed to keep a copy of {0}: {1}", path, std::strerror(error))));
+	for (int number = 0; number <= MAX_ASIDE_NUMBER; ++number)
+	{
+		const lang::String aside = asideName(path, why, number);
+		std::string held;
+		if (missing(aside))
+		{
+			io::FileReplacement::replace(aside, bytes.data(), bytes.size());
+			return aside;
+		}
+		if (platform::FileLoader::load(aside.c_str(), held, error) && held == bytes)
+			return aside;
+	}
+	lang::throwError(io::IOException(lang::Format("Failed to keep a copy of {0}: {1}", path, std::strerror(EEXIST))));
 }

@@ -6,7 +6,8 @@
 
 // The agent's heartbeat: a repeating timer on the main thread that posts HEARTBEAT_NOTIFICATION,
 // on which banners refresh. One process-wide instance, made by the first session start; it ends
-// when the application terminates, before the application it runs on goes away.
+// when the application terminates, before the application it runs on goes away, and an exit
+// before that leaves it to the system.
 class AnalyticsHeartBeater
 {
 public:

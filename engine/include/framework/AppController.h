@@ -99,9 +99,9 @@ private:
 	void releaseRetiredLoop();
 	/** Ends the process through the termination sequence with the exit code. */
 	void endProcess(int exitCode);
-	/** Logs the exception being handled (inside a catch block). */
-	void logCurrentException();
-	void logException(const char* message);
+	/** Logs the exception being handled (inside a catch block), its message after prefix. */
+	void logCurrentException(const char* prefix);
+	void logException(const char* prefix, const char* message);
 	void dealloc();
 
 	platform::Application& m_application;

@@ -4,7 +4,9 @@
 #include <lang/String.h>
 #include <lua/LuaTable.h>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
+#include <ctime>
 #include <lua.h>
 
 namespace lua {
@@ -13,8 +15,12 @@ namespace lua {
 // interpreter thread: string values lose their methods (the string library's C functions run for
 // as long as their arguments ask, unseen by any instruction count), the allocator refuses growth
 // past the bytes and any block past the largest, and a count hook stops the run after the
-// instructions or past the deadline. The interpreter's own allocator, hook and string methods are
-// back when it goes. Lives for one read; owns nothing.
+// instructions or past the deadline. The deadline does not wait for the count: a timer of the
+// thread's own signals the thread when it passes, and the signal's handler sets the hook to run at
+// the next instruction, as the interpreter's own interrupt does; one instruction that compares long
+// strings takes tens of milliseconds, a thousand of them tens of seconds. The interpreter's own
+// allocator, hook and string methods are back when it goes. Lives for one read on the thread that
+// made it; owns its timer.
 class ChunkBudget
 {
 public:
@@ -41,6 +47,12 @@ private:
 
 	static void* allocate(void* data, void* block, size_t oldSize, size_t newSize);
 	static void count(lua_State* lua, lua_Debug* record);
+	// The handler of the deadline's signal: marks the chunk that this thread runs late and has the
+	// hook run at its next instruction.
+	static void deadlinePassed(int signal);
+	// Arms the timer of the deadline; without one (no timer, or the signal blocked on this thread)
+	// the count hook's looks at the clock alone stop the chunk.
+	void armTimer();
 	// Instructions until the next look: a clock step, or what is left when that is less.
 	int nextStep() const;
 	void spend(Spent part);
@@ -61,6 +73,13 @@ private:
 	int m_step;
 	std::chrono::steady_clock::time_point m_deadline;
 	Spent m_spent;
+	// Set by the deadline's signal; read by the count hook on the same thread.
+	volatile std::sig_atomic_t m_late;
+	timer_t m_timer;
+	bool m_timerArmed;
+	// The budget that this thread's deadline signal stops, and the one it stopped before this one.
+	static thread_local ChunkBudget* volatile s_watched;
+	ChunkBudget* m_previouslyWatched;
 };
 
 } // lua

@@ -11,7 +11,8 @@ namespace platform {
 
 // Runs each task on a new thread of its own and keeps track of the threads, so that none outlives
 // the objects it uses: joinAll waits for every started thread, and the destructor joins too. The
-// shared instance is joined by the application at termination and lives until exit.
+// shared instance is joined by the application at termination and lives until exit; a task that
+// calls exit itself is left to end with the process.
 class BackgroundThreads : public TaskRunner
 {
 public:
@@ -24,8 +25,8 @@ public:
 
 	// An exception that leaves the task is dropped with it.
 	void run(std::function<void()> task) override;
-	// Waits for every thread started so far and for any that those start meanwhile. Must not be
-	// called from one of its own threads.
+	// Waits for every thread started so far and for any that those start meanwhile, but for the
+	// calling thread when it is one of them.
 	void joinAll();
 
 private:

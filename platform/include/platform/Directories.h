@@ -35,6 +35,9 @@ public:
 	// Why path does not open as a folder, as "is missing: <system's reason>" or "cannot be opened:
 	// <system's reason>"; empty when it opens.
 	static std::string folderFault(const std::string& path);
+	// Why files cannot be made in the folder at path by this process, in the system's words
+	// ("Permission denied", "Read-only file system", "Not a directory"); empty when they can.
+	static std::string writeFault(const std::string& path);
 };
 
 } // platform

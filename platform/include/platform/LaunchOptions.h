@@ -34,6 +34,10 @@ struct LaunchOptions
 	// Throws std::invalid_argument with the system's reason when --data names something that does
 	// not open as a folder: as wrong a command line as an unknown option.
 	void requireDataDirectory() const;
+	// Throws std::invalid_argument likewise when --documents names something in the place of a
+	// folder, such as a file. A folder that is not there yet is made at the start, and one that
+	// cannot be written lets the application run without saving.
+	void requireDocumentsDirectory() const;
 	// Whether an environment switch (such as GAME_LOG) is on: "1", "yes", "true" or "on" in any
 	// case. Unset, empty, "0" and every other value leave it off.
 	static bool switchedOn(const char* value);

@@ -10,8 +10,8 @@ namespace platform {
 
 // Named notifications for the main thread: post calls every observer of the name, in the order
 // they were added, on the posting thread (the main thread by convention). The process-wide
-// center lives until exit; observers stay until removed, and their owners remove them before
-// they go away.
+// center lives as long as the process, exit included (it is never freed); observers stay until
+// removed, and their owners remove them before they go away.
 class NotificationCenter
 {
 public:

@@ -4,6 +4,8 @@
 #include <lang/Array.h>
 #include <lang/String.h>
 #include <lua/LuaTable.h>
+#include <platform/Aes256Cbc.h>
+#include <initializer_list>
 
 namespace io { class ByteArrayInputStream; class InputStream; class OutputStream; }
 
@@ -14,6 +16,10 @@ class EncipheredFile
 public:
 	// The most bytes a player's save may hold; a save of every level takes a few kilobytes.
 	static constexpr int MAX_SAVE_BYTES = 1024 * 1024;
+	// The longest text whose ciphertext a save may hold: the cipher pads every text with 1 to 16
+	// bytes, up to whole blocks.
+	static constexpr int MAX_SAVE_TEXT_BYTES = MAX_SAVE_BYTES - 1;
+	static_assert(MAX_SAVE_BYTES % platform::Aes256Cbc::BLOCK_BYTES == 0, "a save's limit is whole blocks");
 	// What the text of a player's save may take while it runs into its table: hundreds of times
 	// what a save of every level needs, and a second on the clock, so that one that never ends,
 	// or whose few instructions each take long, stops within it.
@@ -37,6 +43,20 @@ public:
 	// The stream's own failures go to the caller as they are.
 	static lua::LuaTable readSave(lua::LuaState* lua, io::InputStream* in, const lang::String& name,
 		const lang::Array<unsigned char>& firstKey, const lang::Array<unsigned char>& secondKey);
+	// The bytes that save table as name under key, known to be ones that the next start reads back
+	// whole: its text, enciphered, then read again by readSave's own steps under key, within the
+	// size of a save and the budget, on the table's interpreter. Throws io::IOException "{0} would
+	// not read back: {1}", {1} the reason readSave would give, or "its text is longer than the
+	// {MAX_SAVE_BYTES} bytes it has room for"; the writer's own failures (a table that holds itself)
+	// go to the caller as they are.
+	static lang::Array<unsigned char> sealSave(const lua::LuaTable& table, const lang::String& name, const lang::Array<unsigned char>& key);
+
+private:
+	// The table that the first key of keys that makes ciphertext run gives; throws as readSave.
+	static lua::LuaTable readCiphertext(lua::LuaState* lua, const lang::Array<unsigned char>& ciphertext, const lang::String& name,
+		std::initializer_list<const lang::Array<unsigned char>*> keys);
+	// Throws as readSave when a save of size bytes is more than a save may hold.
+	static void requireSaveSize(long long size);
 };
 
 #endif

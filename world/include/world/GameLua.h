@@ -417,6 +417,12 @@ private:
 	// Saves "settings" to "settings.lua"; a failure is reported on the output, never thrown.
 	void saveSettings() noexcept;
 	void noteUnreadSave(const lang::String& name) noexcept;
+	// The persistent file name as read, kept beside itself once the check of what it held dropped
+	// entries: the next save holds only the entries kept. Never throws.
+	void keepCheckedSave(const lang::String& name) noexcept;
+	// A documents folder that cannot be written costs every save: the start says so on the
+	// standard error, naming the folder and why, and the scripts find why in "unwritableSaves".
+	void noteUnwritableSaves() noexcept;
 
 	// Levels (GameLuaLevels.cpp)
 	// Set while a level loads, so that contact-end handling does nothing while bodies go;

@@ -26,6 +26,14 @@ public:
 	 * io::IOException "Failed to set {0} aside: {1}", {1} the system's reason.
 	 */
 	static lang::String setAside(const lang::String& path, const char* why);
+	/**
+	 * Keeps a copy of the file at path under the first of the names setAside tries that names
+	 * nothing yet, written as every save is, and returns its path; when one of those names already
+	 * holds the same bytes, that one is returned and nothing is written. The file stays. Throws
+	 * io::IOException "Failed to keep a copy of {0}: {1}", {1} the system's reason, or as
+	 * io::FileReplacement::replace.
+	 */
+	static lang::String keepCopy(const lang::String& path, const char* why);
 };
 
 #endif

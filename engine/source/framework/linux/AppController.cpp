@@ -37,6 +37,10 @@ const double CONTENT_SCALE_VERSION = 4.0;
 const int DEFAULT_ORIENTATION = 3;
 // The accelerometer's interval asked of the platform, seconds, computed in single precision.
 const float ACCELEROMETER_INTERVAL = 1.0f / AppController::ACCELEROMETER_RATE;
+// What a failure of the game in play is logged after. A launch that fails is logged in the game's
+// own words alone: they name what the player can mend, such as a data folder without the game.
+const char* const FAILURE_PREFIX = "Exception from game: ";
+const char* const LAUNCH_FAILURE_PREFIX = "";
 
 void installSceneResources(gr::Context* context)
 {
@@ -156,7 +160,7 @@ void AppController::didFinishLaunching()
 	}
 	catch (...)
 	{
-		logCurrentException();
+		logCurrentException(LAUNCH_FAILURE_PREFIX);
 		endProcess(EXIT_GAME_FAILED);
 	}
 }
@@ -324,7 +328,7 @@ void AppController::update()
 	}
 	catch (...)
 	{
-		logCurrentException();
+		logCurrentException(FAILURE_PREFIX);
 		endProcess(EXIT_GAME_FAILED);
 	}
 }
@@ -388,7 +392,7 @@ void AppController::endProcess(int exitCode)
 
 int AppController::terminateAfterException()
 {
-	logCurrentException();
+	logCurrentException(FAILURE_PREFIX);
 	try
 	{
 		willTerminate();
@@ -401,7 +405,7 @@ int AppController::terminateAfterException()
 	return EXIT_GAME_FAILED;
 }
 
-void AppController::logCurrentException()
+void AppController::logCurrentException(const char* prefix)
 {
 	try
 	{
@@ -409,17 +413,17 @@ void AppController::logCurrentException()
 	}
 	catch (const lang::Exception& e)
 	{
-		logException(e.getMessage().format().c_str());
+		logException(prefix, e.getMessage().format().c_str());
 	}
 	catch (...)
 	{
-		logException(nullptr);
+		logException(prefix, nullptr);
 	}
 }
 
-void AppController::logException(const char* message)
+void AppController::logException(const char* prefix, const char* message)
 {
-	const std::string line = message ? std::string("Exception from game: ") + message + "\n" : "Unknown exception from game!\n";
+	const std::string line = message ? std::string(prefix) + message + "\n" : "Unknown exception from game!\n";
 	lang::Debug::printf("%s", line.c_str());
 	// The process ends with a failure: say why even when the debug log is silent.
 	if (!lang::Debug::isEnabled())

@@ -7,7 +7,8 @@ namespace framework
 {
 
 // Exit code of a command line that cannot be understood or followed (an input script or a data
-// directory that cannot be opened) and of a platform that cannot start.
+// directory that cannot be opened, a file given as the documents directory) and of a platform
+// that cannot start.
 static const int EXIT_USAGE = 2;
 
 int runApplication(int argc, char** argv)
@@ -31,6 +32,7 @@ int runApplication(int argc, char** argv)
 	try
 	{
 		options.requireDataDirectory();
+		options.requireDocumentsDirectory();
 		application = platform::Application::create(options);
 	}
 	catch (const std::exception& e)
