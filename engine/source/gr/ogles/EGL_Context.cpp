@@ -14,6 +14,7 @@
 #include <io/PathName.h>
 #include <lang/Debug.h>
 #include <lang/Math.h>
+#include <lang/PageBuffer.h>
 #include <lang/Truncate.h>
 #include <algorithm>
 #include <cmath>
@@ -470,7 +471,12 @@ Texture* EGL_Context::createTexture(int width, int height, int mipLevels, const 
 
 Image* EGL_Context::createImage(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette)
 {
-	EGL_Image* image = new EGL_Image(this, width, height, mipLevels, convertToCompatibleSurfaceFormat(format), palette);
+	return newImage(width, height, mipLevels, format, palette, USAGE_STATIC);
+}
+
+EGL_Image* EGL_Context::newImage(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette, int usage)
+{
+	EGL_Image* image = new EGL_Image(this, width, height, mipLevels, convertToCompatibleSurfaceFormat(format), palette, usage);
 	++statistics.allocatedImages;
 	statistics.allocatedImageMemory += image->format().getMemoryUsage(width, height);
 	return image;
@@ -482,19 +488,28 @@ CubeTexture* EGL_Context::createCubeTexture(const lang::String& name)
 }
 
 template <class Target>
-void EGL_Context::readSurfaces(img::ImageReader& reader, Target* target, const SurfaceFormat& format, int* memory)
+void EGL_Context::readSurfaces(img::ImageReader& reader, Target* target, const Texture& texture, int* memory)
 {
-	std::vector<unsigned char> buffer;
+	const SurfaceFormat format = texture.format();
 	for (int level = 0; level < reader.mipLevels(); ++level)
 	{
 		const int w = reader.surfaceWidth();
 		const int h = reader.surfaceHeight();
-		const int bytes = format.getMemoryUsage(w, h);
-		buffer.assign((size_t)std::max(bytes, 32), 0);
-		reader.readSurface(buffer.data(), format.getMemoryUsage(w, 1), w, h, format, nullptr, SurfaceFormat());
-		target->blt(0, 0, buffer.data(), format.getMemoryUsage(w, 1), level, w, h, format, nullptr, SurfaceFormat());
+		// Compressed blocks go up as the file holds them. Other pixels are decoded into the top left
+		// of the whole level, whose padding stays zero: its first upload gives the GL every pixel.
+		const bool whole = !format.isCompressed();
+		const int uploadWidth = whole ? std::max(1, texture.width() >> level) : w;
+		const int uploadHeight = whole ? std::max(1, texture.height() >> level) : h;
+		if (w > uploadWidth || h > uploadHeight)
+			lang::throwError(GraphicsException(lang::Format("Can't load {0}: its level {1} of {2}x{3} is larger than the texture's {4}x{5}",
+				texture.getName(), level, w, h, uploadWidth, uploadHeight)));
+		const int pitch = format.getMemoryUsage(uploadWidth, 1);
+		// Freed as soon as the GL has its copy.
+		const lang::PageBuffer pixels((size_t)std::max(format.getMemoryUsage(uploadWidth, uploadHeight), 32));
+		reader.readSurface(pixels.data(), pitch, w, h, format, nullptr, SurfaceFormat());
+		target->blt(0, 0, pixels.data(), pitch, level, uploadWidth, uploadHeight, format, nullptr, SurfaceFormat());
 		if (level > 0)
-			*memory += bytes;
+			*memory += format.getMemoryUsage(w, h);
 	}
 }
 
@@ -531,23 +546,23 @@ struct ImageFile
 Texture* EGL_Context::createTexture(const lang::String& name)
 {
 	ImageFile file(name);
-	std::unique_ptr<Texture> texture(createTexture(file.width, file.height, file.mips, file.format, nullptr, USAGE_FILE));
+	std::unique_ptr<Texture> texture(createTexture(file.width, file.height, file.mips, file.format, nullptr, USAGE_FILE | USAGE_WHOLE_LEVELS));
 	texture->setName(name);
 	lang::Debug::printf("Loading texture %s: %dx%d %s (as %s) mips: %d\n", name.c_str(), file.width, file.height,
 		file.format.toString(), texture->format().toString(), file.mips);
-	readSurfaces(*file.reader, texture.get(), texture->format(), &statistics.allocatedTextureMemory);
+	readSurfaces(*file.reader, texture.get(), *texture, &statistics.allocatedTextureMemory);
 	return texture.release();
 }
 
 Image* EGL_Context::createImage(const lang::String& name)
 {
 	ImageFile file(name);
-	std::unique_ptr<Image> image(createImage(file.width, file.height, file.mips, file.format, nullptr));
+	std::unique_ptr<Image> image(newImage(file.width, file.height, file.mips, file.format, nullptr, USAGE_WHOLE_LEVELS));
 	Texture* texture = image->getTexture();
 	texture->setName(name);
 	lang::Debug::printf("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), file.width, file.height,
 		file.format.toString(), texture->width(), texture->height(), image->format().toString(), file.mips);
-	readSurfaces(*file.reader, image.get(), image->format(), &statistics.allocatedImageMemory);
+	readSurfaces(*file.reader, image.get(), *texture, &statistics.allocatedImageMemory);
 	return image.release();
 }
 
