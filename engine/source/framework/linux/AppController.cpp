@@ -1,4 +1,5 @@
 #include <framework/AppController.h>
+#include <audio/openal/OpenALDeviceFactory.h>
 #include <framework/AppActivationListener.h>
 #include <framework/IphoneOSInterface.h>
 #include <framework/MyEAGLView.h>
@@ -13,6 +14,7 @@
 #include <pf/AccelerometerImpl.h>
 #include <pf/LocalNotificationsImpl.h>
 #include <platform/Application.h>
+#include <platform/BackgroundThreads.h>
 #include <platform/Directories.h>
 #include <platform/DisplayLink.h>
 #include <platform/GLContext.h>
@@ -182,6 +184,14 @@ void AppController::applicationDidFinishLaunching()
 	m_config.height = screenHeight;
 	m_config.orientation = DEFAULT_ORIENTATION;
 	framework::configure(m_config, *m_os);
+
+	// The audio device opens while the GL context starts: the application's first output takes it,
+	// and what the start-up did not take is closed when it is over.
+	platform::BackgroundThreads::shared().run([] { audio::OpenALDeviceFactory::openSystemDefaultAhead(); });
+	struct AudioOpenedAhead
+	{
+		~AudioOpenedAhead() { audio::OpenALDeviceFactory::closeSystemDefaultOpenedAhead(); }
+	} audioOpenedAhead;
 
 	m_contentView = MyEAGLView::initWithFrameAndParameters(m_application, screenWidth, screenHeight, m_config.bits, m_config.depthbuffer);
 	if (!m_contentView)
