@@ -1,4 +1,5 @@
 #include <platform/Aes256Cbc.h>
+#include "OpenSslSetup.h"
 #include <openssl/evp.h>
 #include <climits>
 #include <memory>
@@ -14,6 +15,7 @@ bool crypt(bool encrypting, const std::vector<uint8_t>& key, const uint8_t* data
 		return false;
 	if (!encrypting && size % Aes256Cbc::BLOCK_BYTES != 0)
 		return false;
+	setUpOpenSsl();
 	const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
 	const uint8_t iv[Aes256Cbc::BLOCK_BYTES] = {};
 	if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv, encrypting ? 1 : 0) != 1)

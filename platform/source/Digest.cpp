@@ -1,4 +1,5 @@
 #include <platform/Digest.h>
+#include "OpenSslSetup.h"
 #include <openssl/evp.h>
 
 namespace platform {
@@ -7,6 +8,7 @@ namespace {
 
 std::vector<uint8_t> digest(const EVP_MD* type, const void* data, size_t size)
 {
+	setUpOpenSsl();
 	unsigned char bytes[EVP_MAX_MD_SIZE];
 	unsigned int length = 0;
 	if (EVP_Digest(data, size, bytes, &length, type, nullptr) != 1)

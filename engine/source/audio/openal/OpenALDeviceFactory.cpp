@@ -2,6 +2,8 @@
 
 #include "QuietDeviceOpen.h"
 
+#include <AL/alext.h>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -9,8 +11,10 @@ namespace audio {
 
 namespace {
 
-// The device OpenAL chooses by default, with the context's default attributes. Both may be opened
-// ahead of the first output, on another thread; the next output takes them.
+// The device OpenAL chooses by default. Its context has no auxiliary sends: an output plays one
+// source with no effects, and each send would add a set of filters to each of OpenAL's 256 voices,
+// three quarters of a megabyte that it zeroes. Both may be opened ahead of the first output, on
+// another thread; the next output takes them.
 class SystemDeviceFactory : public OpenALDeviceFactory
 {
 public:
@@ -44,7 +48,7 @@ public:
 			if (context)
 				alcDestroyContext(context);
 		}
-		return alcCreateContext(device, nullptr);
+		return newContext(device);
 	}
 
 	void openAhead()
@@ -56,7 +60,7 @@ public:
 			m_ahead = OPENING;
 		}
 		ALCdevice* device = open();
-		ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+		ALCcontext* context = device ? newContext(device) : nullptr;
 		{
 			std::lock_guard<std::mutex> lock(m_mutex);
 			m_aheadDevice = device;
@@ -88,6 +92,12 @@ private:
 		OPENING,
 		OPENED
 	};
+
+	static ALCcontext* newContext(ALCdevice* device)
+	{
+		const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+		return alcCreateContext(device, attributes);
+	}
 
 	static ALCdevice* open()
 	{
