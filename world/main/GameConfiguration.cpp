@@ -1,6 +1,11 @@
 #include <world/GameApp.h>
 
+#include <framework/OSInterface.h>
+#include <gr/ogles/PreparedImages.h>
+#include <io/IOException.h>
+#include <io/PathName.h>
 #include <pf/OrientationObserver.h>
+#include <platform/BackgroundThreads.h>
 
 namespace {
 
@@ -9,12 +14,29 @@ const int SCREEN_WIDTH = 768;
 const int SCREEN_HEIGHT = 1024;
 const int LANDSCAPE_RIGHT = 1;
 
+// The sheets' and fonts' images start decoding while the GL context starts. The data folder is
+// the default data path's folder of that name or, failing that, the path itself (the game decides
+// when it starts); the folders of both that are there are prepared.
+void prepareSheetsAndFonts(const lang::String& defaultDataPath)
+{
+	try
+	{
+		for (const lang::String& data : {io::PathName(defaultDataPath, GameApp::s_datapath).toString(), defaultDataPath})
+			for (const lang::String* folder : {&GameApp::s_imagePath, &GameApp::s_fontPath})
+				gr::PreparedImages::prepareFolder(io::PathName(data, *folder).toString().c_str(), platform::BackgroundThreads::shared());
+	}
+	catch (const io::IOException&)
+	{
+		// A path too long to name: the start-up meets it and says so.
+	}
+}
+
 } // namespace
 
 namespace framework
 {
 
-void configure(App::Configuration& config, OSInterface&)
+void configure(App::Configuration& config, OSInterface& os)
 {
 	gCurrentOrientation = LANDSCAPE_RIGHT;
 	config.width = SCREEN_WIDTH;
@@ -29,6 +51,7 @@ void configure(App::Configuration& config, OSInterface&)
 	GameApp::s_levelPath = lang::String("levels");
 	GameApp::s_scriptPath = lang::String("scripts");
 	GameApp::s_deviceModel = lang::String("ipad");
+	prepareSheetsAndFonts(os.getDefaultDataPath());
 }
 
 App* init(OSInterface* os, gr::Context* context)

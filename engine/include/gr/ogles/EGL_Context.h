@@ -21,6 +21,7 @@ extern GLuint EAGLBackbufferFrameBuffer;
 namespace gr
 {
 
+struct DecodedLevel;
 class EGL_Image;
 class EGL_Primitive;
 class EGL_Shader;
@@ -158,6 +159,9 @@ private:
 	 */
 	template <class Target>
 	void readSurfaces(img::ImageReader& reader, Target* target, const Texture& texture, int* memory);
+	/** Gives target (a texture or an image) a decoded level, whole. */
+	template <class Target>
+	void upload(Target* target, const DecodedLevel& decoded, int level, const SurfaceFormat& format);
 	/** Rectangle in screen coordinates to GL window coordinates of the current target. */
 	void toWindow(const Rect& rect, int* x, int* y, int* w, int* h) const;
 

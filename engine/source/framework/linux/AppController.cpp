@@ -5,6 +5,7 @@
 #include <framework/MyEAGLView.h>
 #include <framework/MyEAGLViewController.h>
 #include <gr/ogles/EGL_Context.h>
+#include <gr/ogles/PreparedImages.h>
 #include <hgr/DefaultResourceManager.h>
 #include <hgr/Globals.h>
 #include <io/AppDataInputStream.h>
@@ -185,13 +186,18 @@ void AppController::applicationDidFinishLaunching()
 	m_config.orientation = DEFAULT_ORIENTATION;
 	framework::configure(m_config, *m_os);
 
-	// The audio device opens while the GL context starts: the application's first output takes it,
-	// and what the start-up did not take is closed when it is over.
+	// The audio device opens while the GL context starts (as do the images the configuration
+	// prepares): the application's first output takes it. What the start-up did not take of either
+	// goes when it is over.
 	platform::BackgroundThreads::shared().run([] { audio::OpenALDeviceFactory::openSystemDefaultAhead(); });
-	struct AudioOpenedAhead
+	struct StartedAhead
 	{
-		~AudioOpenedAhead() { audio::OpenALDeviceFactory::closeSystemDefaultOpenedAhead(); }
-	} audioOpenedAhead;
+		~StartedAhead()
+		{
+			audio::OpenALDeviceFactory::closeSystemDefaultOpenedAhead();
+			gr::PreparedImages::dropUntaken();
+		}
+	} startedAhead;
 
 	m_contentView = MyEAGLView::initWithFrameAndParameters(m_application, screenWidth, screenHeight, m_config.bits, m_config.depthbuffer);
 	if (!m_contentView)

@@ -6,6 +6,7 @@
 #include <gr/ogles/EGL_State.h>
 #include <gr/ogles/EGL_Texture.h>
 #include <gr/ogles/EGL_Transform2D.h>
+#include <gr/ogles/PreparedImages.h>
 #include <gr/CubeTexture.h>
 #include <gr/GraphicsException.h>
 #include <img/ImageReader.h>
@@ -14,7 +15,6 @@
 #include <io/PathName.h>
 #include <lang/Debug.h>
 #include <lang/Math.h>
-#include <lang/PageBuffer.h>
 #include <lang/Truncate.h>
 #include <algorithm>
 #include <cmath>
@@ -493,24 +493,18 @@ void EGL_Context::readSurfaces(img::ImageReader& reader, Target* target, const T
 	const SurfaceFormat format = texture.format();
 	for (int level = 0; level < reader.mipLevels(); ++level)
 	{
-		const int w = reader.surfaceWidth();
-		const int h = reader.surfaceHeight();
-		// Compressed blocks go up as the file holds them. Other pixels are decoded into the top left
-		// of the whole level, whose padding stays zero: its first upload gives the GL every pixel.
-		const bool whole = !format.isCompressed();
-		const int uploadWidth = whole ? std::max(1, texture.width() >> level) : w;
-		const int uploadHeight = whole ? std::max(1, texture.height() >> level) : h;
-		if (w > uploadWidth || h > uploadHeight)
-			lang::throwError(GraphicsException(lang::Format("Can't load {0}: its level {1} of {2}x{3} is larger than the texture's {4}x{5}",
-				texture.getName(), level, w, h, uploadWidth, uploadHeight)));
-		const int pitch = format.getMemoryUsage(uploadWidth, 1);
-		// Freed as soon as the GL has its copy.
-		const lang::PageBuffer pixels((size_t)std::max(format.getMemoryUsage(uploadWidth, uploadHeight), 32));
-		reader.readSurface(pixels.data(), pitch, w, h, format, nullptr, SurfaceFormat());
-		target->blt(0, 0, pixels.data(), pitch, level, uploadWidth, uploadHeight, format, nullptr, SurfaceFormat());
+		// Its memory goes as soon as the GL has its copy.
+		const DecodedLevel decoded = DecodedLevel::read(reader, format, texture.width(), texture.height(), level, texture.getName());
+		upload(target, decoded, level, format);
 		if (level > 0)
-			*memory += format.getMemoryUsage(w, h);
+			*memory += format.getMemoryUsage(decoded.width, decoded.height);
 	}
+}
+
+template <class Target>
+void EGL_Context::upload(Target* target, const DecodedLevel& decoded, int level, const SurfaceFormat& format)
+{
+	target->blt(0, 0, decoded.pixels->data(), decoded.pitch, level, decoded.uploadWidth, decoded.uploadHeight, format, nullptr, SurfaceFormat());
 }
 
 namespace
@@ -556,13 +550,22 @@ Texture* EGL_Context::createTexture(const lang::String& name)
 
 Image* EGL_Context::createImage(const lang::String& name)
 {
-	ImageFile file(name);
-	std::unique_ptr<Image> image(newImage(file.width, file.height, file.mips, file.format, nullptr, USAGE_WHOLE_LEVELS));
+	// A file decoded while the program started is uploaded from that decoding; any other is read now.
+	const std::unique_ptr<PreparedImages::Prepared> prepared = PreparedImages::take(name);
+	const std::unique_ptr<ImageFile> file(prepared ? nullptr : new ImageFile(name));
+	const SurfaceFormat fileFormat = prepared ? prepared->fileFormat : file->format;
+	const int width = prepared ? prepared->width : file->width;
+	const int height = prepared ? prepared->height : file->height;
+	const int mips = prepared ? 0 : file->mips;
+	std::unique_ptr<Image> image(newImage(width, height, mips, fileFormat, nullptr, USAGE_WHOLE_LEVELS));
 	Texture* texture = image->getTexture();
 	texture->setName(name);
-	lang::Debug::printf("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), file.width, file.height,
-		file.format.toString(), texture->width(), texture->height(), image->format().toString(), file.mips);
-	readSurfaces(*file.reader, image.get(), *texture, &statistics.allocatedImageMemory);
+	lang::Debug::printf("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), width, height,
+		fileFormat.toString(), texture->width(), texture->height(), image->format().toString(), mips);
+	if (prepared)
+		upload(image.get(), prepared->level, 0, image->format());
+	else
+		readSurfaces(*file->reader, image.get(), *texture, &statistics.allocatedImageMemory);
 	return image.release();
 }
 
