@@ -90,7 +90,7 @@ TEST(PreparedImages, APreparedFileIsTakenOnceWithThePixelsOfItsImage)
 	std::ofstream(folder.file("notes.txt")) << "not an image";
 	{
 		HeldTasks tasks;
-		gr::PreparedImages::prepareFolder(folder.path(), tasks);
+		gr::PreparedImages::prepareFolders({folder.path()}, tasks);
 		// Taken while its decoding waits to run: the take waits for it.
 		std::thread release([&] { tasks.release(); });
 		const std::unique_ptr<gr::PreparedImages::Prepared> prepared = gr::PreparedImages::take(file.c_str());
@@ -120,7 +120,7 @@ TEST(PreparedImages, NotTakenWhereItWouldNotBeWhatTheFileReads)
 	std::ofstream(broken, std::ios::binary) << "\x89PNG\r\n\x1a\n but nothing a PNG holds";
 	{
 		HeldTasks tasks;
-		gr::PreparedImages::prepareFolder(folder.path(), tasks);
+		gr::PreparedImages::prepareFolders({folder.path()}, tasks);
 		tasks.release();
 	}
 	testsupport::writePng(changed, greyImage(0x11));
@@ -146,7 +146,7 @@ TEST(PreparedImages, TheDeviceMakesTheImageFromTheDecoding)
 	const std::string file = testsupport::writePng(folder.file("grey.png"), greyImage(0x80));
 	{
 		HeldTasks tasks;
-		gr::PreparedImages::prepareFolder(folder.path(), tasks);
+		gr::PreparedImages::prepareFolders({folder.path()}, tasks);
 		tasks.release();
 	}
 	// Its bytes become no image at all, the file keeping its place, size and time: an image made

@@ -21,9 +21,11 @@ void prepareSheetsAndFonts(const lang::String& defaultDataPath)
 {
 	try
 	{
+		std::vector<std::string> folders;
 		for (const lang::String& data : {io::PathName(defaultDataPath, GameApp::s_datapath).toString(), defaultDataPath})
 			for (const lang::String* folder : {&GameApp::s_imagePath, &GameApp::s_fontPath})
-				gr::PreparedImages::prepareFolder(io::PathName(data, *folder).toString().c_str(), platform::BackgroundThreads::shared());
+				folders.push_back(io::PathName(data, *folder).toString().c_str());
+		gr::PreparedImages::prepareFolders(folders, platform::BackgroundThreads::shared());
 	}
 	catch (const io::IOException&)
 	{

@@ -4,6 +4,7 @@
 #include <gr/ogles/DecodedLevel.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -33,10 +34,10 @@ public:
 	};
 
 	/**
-	 * Starts decoding each PNG file directly in the folder, one task a file on runner. A folder that
+	 * Starts decoding the PNG files directly in the folders, in one task on runner. A folder that
 	 * is not there adds nothing; a file that fails to decode is let go, its loading says why.
 	 */
-	static void prepareFolder(const std::string& folder, platform::TaskRunner& runner);
+	static void prepareFolders(const std::vector<std::string>& folders, platform::TaskRunner& runner);
 
 	/**
 	 * The decoding of the file name opens, waiting for it while it is under way, given up to the

@@ -117,23 +117,33 @@ std::unique_ptr<PreparedImages::Prepared> decode(Entry& entry)
 
 } // namespace
 
-void PreparedImages::prepareFolder(const std::string& folder, platform::TaskRunner& runner)
+void PreparedImages::prepareFolders(const std::vector<std::string>& folders, platform::TaskRunner& runner)
 {
-	std::error_code error;
-	for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+	std::vector<std::shared_ptr<Entry>> listed;
+	for (const std::string& folder : folders)
 	{
-		const std::string path = it->path().string();
-		struct stat s;
-		if (io::guessFileFormat(lang::String(path.c_str())) != io::FILEFORMAT_PNG || stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode))
-			continue;
-		// Listed before its task starts: a take from now on waits for it.
-		const std::shared_ptr<Entry> entry = std::make_shared<Entry>(path, FileIdentity(s));
-		Registry& r = registry();
+		std::error_code error;
+		for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
 		{
-			std::lock_guard<std::mutex> lock(r.mutex);
-			r.entries.push_back(entry);
+			const std::string path = it->path().string();
+			struct stat s;
+			if (io::guessFileFormat(lang::String(path.c_str())) == io::FILEFORMAT_PNG && stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode))
+				listed.push_back(std::make_shared<Entry>(path, FileIdentity(s)));
 		}
-		runner.run([entry] {
+	}
+	if (listed.empty())
+		return;
+	// Listed before the task starts: a take from now on waits for its file.
+	Registry& r = registry();
+	{
+		std::lock_guard<std::mutex> lock(r.mutex);
+		r.entries.insert(r.entries.end(), listed.begin(), listed.end());
+	}
+	// One thread decodes them in turn: they are done long before the GL context, and one thread
+	// leaves one heap of its own behind, not one a file.
+	runner.run([listed] {
+		for (const std::shared_ptr<Entry>& entry : listed)
+		{
 			std::unique_ptr<Prepared> prepared = decode(*entry);
 			Registry& r = registry();
 			{
@@ -142,8 +152,8 @@ void PreparedImages::prepareFolder(const std::string& folder, platform::TaskRunn
 				entry->done = true;
 			}
 			r.changed.notify_all();
-		});
-	}
+		}
+	});
 }
 
 std::unique_ptr<PreparedImages::Prepared> PreparedImages::take(const lang::String& name)
