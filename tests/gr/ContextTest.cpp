@@ -205,21 +205,29 @@ TEST(Context, DynamicPrimitivesArePooledInSteps)
 	EXPECT_EQ(0, recorded.gl.count("glGenBuffers"));
 }
 
-TEST(Context, EtcFallsBackWithoutItsWholeExtensionToken)
+TEST(Context, CompressedFormatsFallBackWithoutTheirWholeExtensionToken)
 {
-	struct Case { const char* extensions; gr::SurfaceFormat::SurfaceFormatType expected; };
+	struct Case { const char* extensions; gr::SurfaceFormat::SurfaceFormatType format, expected; };
 	const Case cases[] = {
-		{"GL_OES_compressed_ETC1_RGB8_texture", gr::SurfaceFormat::ETC1_RGB_4BPP},
-		{"GL_A GL_OES_compressed_ETC1_RGB8_texture GL_B", gr::SurfaceFormat::ETC1_RGB_4BPP},
-		{"GL_OES_compressed_ETC1_RGB8_texture_x GL_OES_compressed_ETC1_RGB8_texture", gr::SurfaceFormat::ETC1_RGB_4BPP},
-		{"GL_OES_compressed_ETC1_RGB8_texture_x", gr::SurfaceFormat::R5G6B5},
-		{"", gr::SurfaceFormat::R5G6B5},
+		{"GL_OES_compressed_ETC1_RGB8_texture", gr::SurfaceFormat::ETC1_RGB_4BPP, gr::SurfaceFormat::ETC1_RGB_4BPP},
+		{"GL_A GL_OES_compressed_ETC1_RGB8_texture GL_B", gr::SurfaceFormat::ETC1_RGB_4BPP, gr::SurfaceFormat::ETC1_RGB_4BPP},
+		{"GL_OES_compressed_ETC1_RGB8_texture_x GL_OES_compressed_ETC1_RGB8_texture", gr::SurfaceFormat::ETC1_RGB_4BPP, gr::SurfaceFormat::ETC1_RGB_4BPP},
+		{"GL_OES_compressed_ETC1_RGB8_texture_x", gr::SurfaceFormat::ETC1_RGB_4BPP, gr::SurfaceFormat::R5G6B5},
+		{"", gr::SurfaceFormat::ETC1_RGB_4BPP, gr::SurfaceFormat::R5G6B5},
+		{"GL_IMG_texture_compression_pvrtc", gr::SurfaceFormat::RGBA_PVRTC_GL_4BPP, gr::SurfaceFormat::RGBA_PVRTC_GL_4BPP},
+		{"GL_A GL_IMG_texture_compression_pvrtc", gr::SurfaceFormat::RGB_PVRTC_GL_2BPP, gr::SurfaceFormat::RGB_PVRTC_GL_2BPP},
+		{"GL_IMG_texture_compression_pvrtc GL_B", gr::SurfaceFormat::RGBA_PVRTC_GL_2BPP, gr::SurfaceFormat::RGBA_PVRTC_GL_2BPP},
+		{"GL_IMG_texture_compression_pvrtc2 GL_IMG_texture_compression_pvrtc", gr::SurfaceFormat::RGB_PVRTC_GL_4BPP, gr::SurfaceFormat::RGB_PVRTC_GL_4BPP},
+		{"GL_IMG_texture_compression_pvrtc2", gr::SurfaceFormat::RGBA_PVRTC_GL_4BPP, gr::SurfaceFormat::A8B8G8R8},
+		{"GL_EXT_pvrtc_sRGB xGL_IMG_texture_compression_pvrtc", gr::SurfaceFormat::RGBA_PVRTC_GL_2BPP, gr::SurfaceFormat::A8B8G8R8},
+		{"GL_OES_compressed_ETC1_RGB8_texture", gr::SurfaceFormat::RGB_PVRTC_GL_4BPP, gr::SurfaceFormat::A8B8G8R8},
+		{"", gr::SurfaceFormat::RGB_PVRTC_GL_2BPP, gr::SurfaceFormat::A8B8G8R8},
 	};
 	RecordingGL gl;
 	for (const Case& c : cases)
 	{
 		gl.extensions = c.extensions;
-		EXPECT_EQ(c.expected, gr::convertToCompatibleSurfaceFormat(gr::SurfaceFormat::ETC1_RGB_4BPP).type()) << c.extensions;
+		EXPECT_EQ(c.expected, gr::convertToCompatibleSurfaceFormat(c.format).type()) << c.extensions << " " << gr::SurfaceFormat(c.format).toString();
 	}
 	EXPECT_EQ(gr::SurfaceFormat::A8B8G8R8, gr::convertToCompatibleSurfaceFormat(gr::SurfaceFormat::A8R8G8B8).type());
 	EXPECT_EQ(gr::SurfaceFormat::B8G8R8, gr::convertToCompatibleSurfaceFormat(gr::SurfaceFormat::R8G8B8).type());
@@ -227,24 +235,16 @@ TEST(Context, EtcFallsBackWithoutItsWholeExtensionToken)
 	EXPECT_EQ(gr::SurfaceFormat::L8, gr::convertToCompatibleSurfaceFormat(gr::SurfaceFormat::L8).type());
 }
 
-TEST(Context, PvrtcIsRefusedWhereTheGLLacksIt)
+TEST(Context, PvrtcTexturesAreMadeDecodedWhereTheGLLacksIt)
 {
 	RecordingDevice recorded;
-	EXPECT_THROW(recorded.device->createTexture(8, 8, 0, gr::SurfaceFormat::RGBA_PVRTC_GL_4BPP, nullptr, 0), gr::GraphicsException);
-	const std::string file = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/data/pvrtc4.pvr";
-	try
-	{
-		recorded.device->createImage(file.c_str());
-		FAIL();
-	}
-	catch (const gr::GraphicsException& e)
-	{
-		EXPECT_NE(std::string::npos, std::string(e.getMessage().format().c_str()).find(file));
-	}
+	lang::Ptr<gr::Texture> texture = recorded.device->createTexture(8, 8, 0, gr::SurfaceFormat::RGB_PVRTC_GL_4BPP, nullptr, 0);
+	EXPECT_EQ(gr::SurfaceFormat::A8B8G8R8, texture->format().type());
+	EXPECT_EQ(1, recorded.gl.count("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE}));
+	EXPECT_EQ(256, recorded.device->statistics.allocatedTextureMemory);
 	recorded.gl.extensions += " GL_IMG_texture_compression_pvrtc";
-	EXPECT_EQ(8, lang::Ptr<gr::Texture>(recorded.device->createTexture(file.c_str()))->width());
-	lang::Ptr<gr::Texture> texture = recorded.device->createTexture(8, 8, 0, gr::SurfaceFormat::RGBA_PVRTC_GL_4BPP, nullptr, 0);
-	EXPECT_EQ(gr::SurfaceFormat::RGBA_PVRTC_GL_4BPP, texture->format().type());
+	texture = recorded.device->createTexture(8, 8, 0, gr::SurfaceFormat::RGB_PVRTC_GL_4BPP, nullptr, 0);
+	EXPECT_EQ(gr::SurfaceFormat::RGB_PVRTC_GL_4BPP, texture->format().type());
 }
 
 TEST(Context, TwoDShadersAreFoundUnderAnyShaderPath)

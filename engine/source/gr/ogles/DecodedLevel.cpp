@@ -1,10 +1,46 @@
 #include <gr/ogles/DecodedLevel.h>
 #include <gr/GraphicsException.h>
+#include <gr/PvrtcDecoder.h>
 #include <img/ImageReader.h>
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace gr
 {
+
+namespace
+{
+
+/**
+ * Reads the reader's next surface, w x h, into dst, rows pitch bytes apart, in format. The reader
+ * hands PVRTC on only as it is stored, so a PVRTC level the GL cannot take (format is then
+ * A8B8G8R8) is decoded here.
+ */
+void readLevel(img::ImageReader& reader, unsigned char* dst, int pitch, int w, int h, const SurfaceFormat& format)
+{
+	const SurfaceFormat stored = reader.format();
+	if (!stored.isPVRTC() || format.isPVRTC())
+	{
+		reader.readSurface(dst, pitch, w, h, format, nullptr, SurfaceFormat());
+		return;
+	}
+	std::vector<unsigned char> blocks((size_t)stored.getMemoryUsage(w, h));
+	reader.readSurface(blocks.data(), 0, w, h, stored, nullptr, SurfaceFormat());
+	const int rowBytes = format.getMemoryUsage(w, 1);
+	if (pitch == rowBytes)
+	{
+		decodePVRTC(stored, blocks.data(), (int64_t)blocks.size(), w, h, dst);
+		return;
+	}
+	// A level narrower than its texture's: decoded rows packed, then placed at the pitch.
+	std::vector<unsigned char> pixels((size_t)format.getMemoryUsage(w, h));
+	decodePVRTC(stored, blocks.data(), (int64_t)blocks.size(), w, h, pixels.data());
+	for (int y = 0; y < h; ++y)
+		std::memcpy(dst + (size_t)y * pitch, pixels.data() + (size_t)y * rowBytes, (size_t)rowBytes);
+}
+
+} // namespace
 
 DecodedLevel DecodedLevel::read(img::ImageReader& reader, const SurfaceFormat& format, int textureWidth, int textureHeight,
 	int level, const lang::String& name)
@@ -20,7 +56,7 @@ DecodedLevel DecodedLevel::read(img::ImageReader& reader, const SurfaceFormat& f
 			name, level, decoded.width, decoded.height, decoded.uploadWidth, decoded.uploadHeight)));
 	decoded.pitch = format.getMemoryUsage(decoded.uploadWidth, 1);
 	decoded.pixels.reset(new lang::PageBuffer((size_t)std::max(format.getMemoryUsage(decoded.uploadWidth, decoded.uploadHeight), 32)));
-	reader.readSurface(decoded.pixels->data(), decoded.pitch, decoded.width, decoded.height, format, nullptr, SurfaceFormat());
+	readLevel(reader, decoded.pixels->data(), decoded.pitch, decoded.width, decoded.height, format);
 	return decoded;
 }
 

@@ -9,6 +9,7 @@
 #include <gr/ogles/PreparedImages.h>
 #include <gr/CubeTexture.h>
 #include <gr/GraphicsException.h>
+#include <gr/PvrtcDecoder.h>
 #include <img/ImageReader.h>
 #include <io/FileFormat.h>
 #include <io/FileInputStream.h>
@@ -35,11 +36,6 @@ const math::float3 NO_TRANSLATION(0.f, 0.f, 0.f);
 int roundUp32(int n)
 {
 	return (n + 31) & ~31;
-}
-
-bool isPVRTC(const SurfaceFormat& format)
-{
-	return format.type() >= SurfaceFormat::RGB_PVRTC_GL_2BPP && format.type() <= SurfaceFormat::RGBA_PVRTC_GL_4BPP;
 }
 
 const char PVRTC_EXTENSION[] = "GL_IMG_texture_compression_pvrtc";
@@ -96,6 +92,13 @@ SurfaceFormat convertToCompatibleSurfaceFormat(const SurfaceFormat& format)
 		return SurfaceFormat::R4G4B4A4;
 	case SurfaceFormat::ETC1_RGB_4BPP:
 		return hasGLExtension("GL_OES_compressed_ETC1_RGB8_texture") ? format : SurfaceFormat(SurfaceFormat::R5G6B5);
+	// Decoded on the CPU when the GL lacks them, RGB ones too into 8-bit channels: their colours
+	// blend between blocks and modulate in eighths, which 5- and 6-bit channels would band.
+	case SurfaceFormat::RGB_PVRTC_GL_2BPP:
+	case SurfaceFormat::RGBA_PVRTC_GL_2BPP:
+	case SurfaceFormat::RGB_PVRTC_GL_4BPP:
+	case SurfaceFormat::RGBA_PVRTC_GL_4BPP:
+		return hasGLExtension(PVRTC_EXTENSION) ? format : SurfaceFormat(SurfaceFormat::A8B8G8R8);
 	default:
 		return format;
 	}
@@ -460,8 +463,6 @@ Primitive* EGL_Context::getDynamicPrimitive(Primitive::PrimType type, const Vert
 Texture* EGL_Context::createTexture(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette, int flags)
 {
 	const SurfaceFormat textureFormat = convertToCompatibleSurfaceFormat(format);
-	if (isPVRTC(textureFormat) && !hasGLExtension(PVRTC_EXTENSION))
-		lang::throwError(GraphicsException(lang::Format("PVRTC textures need {0}, which this OpenGL ES lacks", PVRTC_EXTENSION)));
 	EGL_Texture* texture = new EGL_Texture(this, width, height, mipLevels, textureFormat, static_cast<EGL_Palette*>(palette), flags);
 	++statistics.allocatedTextures;
 	statistics.allocatedTextureMemory += texture->format().getMemoryUsage(width, height);
@@ -529,9 +530,11 @@ struct ImageFile
 		height(reader->surfaceHeight()),
 		mips(reader->mipLevels() - 1)
 	{
-		// The reader hands PVRTC data on as it is, which a GL without the extension would draw blank.
-		if (isPVRTC(format) && !hasGLExtension(PVRTC_EXTENSION))
-			lang::throwError(GraphicsException(lang::Format("Can't load {0}: PVRTC textures need {1}, which this OpenGL ES lacks", name, PVRTC_EXTENSION)));
+		// A PVRTC file the device would have to decode but cannot is refused before any texture
+		// memory is taken for it. Its data is all there: the reader refuses a truncated file.
+		if (format.isPVRTC() && !convertToCompatibleSurfaceFormat(format).isPVRTC())
+			if (const char* fault = pvrtcDecodeFault(format, width, height, format.getMemoryUsage(width, height)))
+				lang::throwError(GraphicsException(lang::Format("Can't load {0}: {1}", name, fault)));
 	}
 };
 
