@@ -3,7 +3,6 @@
 #include <gr/PvrtcDecoder.h>
 #include <img/ImageReader.h>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace gr
@@ -15,7 +14,8 @@ namespace
 /**
  * Reads the reader's next surface, w x h, into dst, rows pitch bytes apart, in format. The reader
  * hands PVRTC on only as it is stored, so a PVRTC level the GL cannot take (format is then
- * A8B8G8R8) is decoded here.
+ * A8B8G8R8) is decoded here: its sides are powers of two (the decoder takes no others), so it
+ * fills its texture level and its rows are packed at the pitch.
  */
 void readLevel(img::ImageReader& reader, unsigned char* dst, int pitch, int w, int h, const SurfaceFormat& format)
 {
@@ -27,17 +27,7 @@ void readLevel(img::ImageReader& reader, unsigned char* dst, int pitch, int w, i
 	}
 	std::vector<unsigned char> blocks((size_t)stored.getMemoryUsage(w, h));
 	reader.readSurface(blocks.data(), 0, w, h, stored, nullptr, SurfaceFormat());
-	const int rowBytes = format.getMemoryUsage(w, 1);
-	if (pitch == rowBytes)
-	{
-		decodePVRTC(stored, blocks.data(), (int64_t)blocks.size(), w, h, dst);
-		return;
-	}
-	// A level narrower than its texture's: decoded rows packed, then placed at the pitch.
-	std::vector<unsigned char> pixels((size_t)format.getMemoryUsage(w, h));
-	decodePVRTC(stored, blocks.data(), (int64_t)blocks.size(), w, h, pixels.data());
-	for (int y = 0; y < h; ++y)
-		std::memcpy(dst + (size_t)y * pitch, pixels.data() + (size_t)y * rowBytes, (size_t)rowBytes);
+	decodePVRTC(stored, blocks.data(), (int64_t)blocks.size(), w, h, dst);
 }
 
 } // namespace
