@@ -1,5 +1,6 @@
 #include <world/GameApp.h>
 
+#include <audio/openal/OpenALDeviceFactory.h>
 #include <framework/OSInterface.h>
 #include <gr/ogles/PreparedImages.h>
 #include <io/IOException.h>
@@ -14,9 +15,9 @@ const int SCREEN_WIDTH = 768;
 const int SCREEN_HEIGHT = 1024;
 const int LANDSCAPE_RIGHT = 1;
 
-// The sheets' and fonts' images start decoding while the GL context starts. The data folder is
-// the default data path's folder of that name or, failing that, the path itself (the game decides
-// when it starts); the folders of both that are there are prepared.
+// The data folder is the default data path's folder of that name or, failing that, the path
+// itself (the game decides when it starts): the image and font folders of both that are there are
+// prepared.
 void prepareSheetsAndFonts(const lang::String& defaultDataPath)
 {
 	try
@@ -53,6 +54,9 @@ void configure(App::Configuration& config, OSInterface& os)
 	GameApp::s_levelPath = lang::String("levels");
 	GameApp::s_scriptPath = lang::String("scripts");
 	GameApp::s_deviceModel = lang::String("ipad");
+	// The sound device opens, and the sheets' and fonts' images decode, on background threads
+	// while the GL context starts: the start-up assets take them.
+	platform::BackgroundThreads::shared().run([] { audio::OpenALDeviceFactory::openSystemDefaultAhead(); });
 	prepareSheetsAndFonts(os.getDefaultDataPath());
 }
 

@@ -15,7 +15,6 @@
 #include <pf/AccelerometerImpl.h>
 #include <pf/LocalNotificationsImpl.h>
 #include <platform/Application.h>
-#include <platform/BackgroundThreads.h>
 #include <platform/Directories.h>
 #include <platform/DisplayLink.h>
 #include <platform/GLContext.h>
@@ -186,10 +185,8 @@ void AppController::applicationDidFinishLaunching()
 	m_config.orientation = DEFAULT_ORIENTATION;
 	framework::configure(m_config, *m_os);
 
-	// The audio device opens while the GL context starts (as do the images the configuration
-	// prepares): the application's first output takes it. What the start-up did not take of either
-	// goes when it is over.
-	platform::BackgroundThreads::shared().run([] { audio::OpenALDeviceFactory::openSystemDefaultAhead(); });
+	// What the configuration started ahead, to be ready when the start-up asks for it (the sound
+	// device opened, images decoded), goes when the start-up is over if it did not take it.
 	struct StartedAhead
 	{
 		~StartedAhead()
