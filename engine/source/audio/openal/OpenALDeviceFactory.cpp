@@ -115,10 +115,11 @@ private:
 	ALCcontext* m_takenContext = nullptr;
 };
 
+// Never destroyed: a device may still be opening ahead on another thread while the program ends.
 SystemDeviceFactory& systemDevices()
 {
-	static SystemDeviceFactory factory;
-	return factory;
+	static SystemDeviceFactory* factory = new SystemDeviceFactory;
+	return *factory;
 }
 
 } // namespace
