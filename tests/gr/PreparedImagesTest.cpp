@@ -109,10 +109,16 @@ TEST(PreparedImages, APreparedFileIsTakenOnceWithThePixelsOfItsImage)
 }
 
 // What was prepared is not taken when the file changed since, when the installed bundle serves
-// the name, when it failed to decode, or once the start-up dropped it.
+// the name, when it failed to decode, or once the start-up dropped it; an image whose texture would
+// take over 64 MiB is not decoded ahead at all.
 TEST(PreparedImages, NotTakenWhereItWouldNotBeWhatTheFileReads)
 {
 	const testsupport::TemporaryDirectory folder;
+	testsupport::PngImage large = greyImage(0);
+	large.width = 8193;
+	large.height = 4097;
+	large.pixels.assign((size_t)large.width * large.height, 0);
+	const std::string oversized = testsupport::writePng(folder.file("oversized.png"), large);
 	const std::string changed = testsupport::writePng(folder.file("changed.png"), greyImage(0x10));
 	const std::string bundled = testsupport::writePng(folder.file("bundled.png"), greyImage(0x20));
 	const std::string dropped = testsupport::writePng(folder.file("dropped.png"), greyImage(0x30));
@@ -134,6 +140,7 @@ TEST(PreparedImages, NotTakenWhereItWouldNotBeWhatTheFileReads)
 	io::FileInputStream::sm_fileBundle = nullptr;
 
 	EXPECT_EQ(nullptr, gr::PreparedImages::take(broken.c_str()));
+	EXPECT_EQ(nullptr, gr::PreparedImages::take(oversized.c_str()));
 	gr::PreparedImages::dropUntaken();
 	EXPECT_EQ(nullptr, gr::PreparedImages::take(dropped.c_str()));
 }

@@ -35,7 +35,8 @@ public:
 
 	/**
 	 * Starts decoding the PNG files directly in the folders, in one task on runner. A folder that
-	 * is not there adds nothing; a file that fails to decode is let go, its loading says why.
+	 * is not there adds nothing; a file that fails to decode is let go, its loading says why; a file
+	 * over 16 MiB, or an image whose texture would take over 64 MiB, is left to its loading.
 	 */
 	static void prepareFolders(const std::vector<std::string>& folders, platform::TaskRunner& runner);
 

@@ -21,6 +21,11 @@ namespace gr
 namespace
 {
 
+// Bounds of what is decoded ahead, which may be decoded in vain: larger files and images are read
+// when an image asks for them.
+const off_t MAX_FILE_BYTES = off_t(16) << 20;
+const int64_t MAX_UPLOAD_BYTES = int64_t(64) << 20;
+
 /** What tells a file from another and from itself changed: its place in the file system, its size and time. */
 struct FileIdentity
 {
@@ -44,6 +49,7 @@ struct FileIdentity
 	}
 };
 
+/** A file listed for decoding: where and what it was when listed, and its decoding once done. */
 struct Entry
 {
 	std::string path;
@@ -102,10 +108,13 @@ std::unique_ptr<PreparedImages::Prepared> decode(Entry& entry)
 		io::ByteArrayInputStream in(bytes.data(), (int)bytes.size());
 		lang::Ptr<img::ImageReader> reader = new img::ImageReader(&in, io::FILEFORMAT_PNG);
 		const SurfaceFormat format = convertToCompatibleSurfaceFormat(reader->format());
+		const int textureWidth = EGL_Image::nextPowerOfTwo(reader->surfaceWidth());
+		const int textureHeight = EGL_Image::nextPowerOfTwo(reader->surfaceHeight());
+		if ((int64_t)format.getMemoryUsage(textureWidth, 1) * textureHeight > MAX_UPLOAD_BYTES)
+			return nullptr;
 		std::unique_ptr<PreparedImages::Prepared> prepared(new PreparedImages::Prepared{reader->format(), reader->surfaceWidth(),
 			reader->surfaceHeight(), DecodedLevel()});
-		prepared->level = DecodedLevel::read(*reader, format, EGL_Image::nextPowerOfTwo(prepared->width),
-			EGL_Image::nextPowerOfTwo(prepared->height), 0, lang::String(entry.path.c_str()));
+		prepared->level = DecodedLevel::read(*reader, format, textureWidth, textureHeight, 0, lang::String(entry.path.c_str()));
 		return prepared;
 	}
 	catch (...)
@@ -127,7 +136,8 @@ void PreparedImages::prepareFolders(const std::vector<std::string>& folders, pla
 		{
 			const std::string path = it->path().string();
 			struct stat s;
-			if (io::guessFileFormat(lang::String(path.c_str())) == io::FILEFORMAT_PNG && stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode))
+			if (io::guessFileFormat(lang::String(path.c_str())) == io::FILEFORMAT_PNG && stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode) &&
+				s.st_size <= MAX_FILE_BYTES)
 				listed.push_back(std::make_shared<Entry>(path, FileIdentity(s)));
 		}
 	}
