@@ -1,29 +1,29 @@
 #include <platform/Digest.h>
-#include <openssl/evp.h>
+// OpenSSL's digest functions, not its EVP layer, for the reason Aes256Cbc.cpp gives.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 
 namespace platform {
 
-namespace {
-
-std::vector<uint8_t> digest(const EVP_MD* type, const void* data, size_t size)
-{
-	unsigned char bytes[EVP_MAX_MD_SIZE];
-	unsigned int length = 0;
-	if (EVP_Digest(data, size, bytes, &length, type, nullptr) != 1)
-		return {};
-	return std::vector<uint8_t>(bytes, bytes + length);
-}
-
-} // namespace
-
 std::vector<uint8_t> Digest::sha1(const void* data, size_t size)
 {
-	return digest(EVP_sha1(), data, size);
+	std::vector<uint8_t> bytes(SHA_DIGEST_LENGTH);
+	SHA_CTX context;
+	SHA1_Init(&context);
+	SHA1_Update(&context, data, size);
+	SHA1_Final(bytes.data(), &context);
+	return bytes;
 }
 
 std::vector<uint8_t> Digest::md5(const void* data, size_t size)
 {
-	return digest(EVP_md5(), data, size);
+	std::vector<uint8_t> bytes(MD5_DIGEST_LENGTH);
+	MD5_CTX context;
+	MD5_Init(&context);
+	MD5_Update(&context, data, size);
+	MD5_Final(bytes.data(), &context);
+	return bytes;
 }
 
 std::string Digest::hex(const std::vector<uint8_t>& bytes)

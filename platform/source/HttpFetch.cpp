@@ -1,7 +1,6 @@
 #include <platform/HttpFetch.h>
 #include <platform/MainQueue.h>
-#include <curl/curl.h>
-#include <mutex>
+#include "CurlLibrary.h"
 
 namespace platform {
 
@@ -60,10 +59,10 @@ bool aborted(const Transfer& transfer)
 // is to end, also while no byte moves (a lookup or an answer that does not come).
 CURLcode run(CURL* curl, const Transfer& transfer)
 {
-	CURLM* multi = curl_multi_init();
+	CURLM* multi = libcurl().multi_init();
 	if (!multi)
 		return CURLE_OUT_OF_MEMORY;
-	curl_multi_add_handle(multi, curl);
+	libcurl().multi_add_handle(multi, curl);
 	CURLcode code = CURLE_OK;
 	for (int running = 1; running;)
 	{
@@ -72,27 +71,21 @@ CURLcode run(CURL* curl, const Transfer& transfer)
 			code = CURLE_ABORTED_BY_CALLBACK;
 			break;
 		}
-		if (curl_multi_perform(multi, &running) != CURLM_OK)
+		if (libcurl().multi_perform(multi, &running) != CURLM_OK)
 		{
 			code = CURLE_FAILED_INIT;
 			break;
 		}
 		if (running)
-			curl_multi_poll(multi, nullptr, 0, HttpFetch::ABORT_CHECK_MILLISECONDS, nullptr);
+			libcurl().multi_poll(multi, nullptr, 0, HttpFetch::ABORT_CHECK_MILLISECONDS, nullptr);
 	}
 	int left = 0;
-	while (const CURLMsg* message = curl_multi_info_read(multi, &left))
+	while (const CURLMsg* message = libcurl().multi_info_read(multi, &left))
 		if (message->msg == CURLMSG_DONE && code == CURLE_OK)
 			code = message->data.result;
-	curl_multi_remove_handle(multi, curl);
-	curl_multi_cleanup(multi);
+	libcurl().multi_remove_handle(multi, curl);
+	libcurl().multi_cleanup(multi);
 	return code;
-}
-
-void initializeCurl()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 } // namespace
@@ -106,14 +99,22 @@ HttpResult HttpFetch::get(const std::string& url, const std::atomic<bool>* abort
 
 HttpResult HttpFetch::perform(const HttpRequest& request, const std::atomic<bool>* abort)
 {
-	initializeCurl();
 	HttpResult result;
 	if (request.method != "GET" && request.method != "POST")
 	{
 		result.error = "Unsupported method " + request.method;
 		return result;
 	}
-	CURL* curl = curl_easy_init();
+	try
+	{
+		libcurl();
+	}
+	catch (const std::runtime_error& e)
+	{
+		result.error = e.what();
+		return result;
+	}
+	CURL* curl = libcurl().easy_init();
 	if (!curl)
 	{
 		result.error = "Can't start a transfer";
@@ -123,38 +124,38 @@ HttpResult HttpFetch::perform(const HttpRequest& request, const std::atomic<bool
 	transfer.abort = abort;
 	if (request.maxBody > 0)
 		transfer.maxBody = request.maxBody;
-	curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+	libcurl().easy_setopt(curl, CURLOPT_URL, request.url.c_str());
 	curl_slist* headers = nullptr;
 	for (const std::string& header : request.headers)
-		headers = curl_slist_append(headers, header.c_str());
+		headers = libcurl().slist_append(headers, header.c_str());
 	if (request.method == "POST")
 	{
 		// No "Expect: 100-continue" round trip before large bodies.
-		headers = curl_slist_append(headers, "Expect:");
+		headers = libcurl().slist_append(headers, "Expect:");
 		// The size is given: bodies may hold zero bytes.
-		curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-		curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+		libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+		libcurl().easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
 	}
-	curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-	curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-	curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-	curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-	curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-	curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeout > 0 ? request.timeout : TIMEOUT);
-	curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-	curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-	curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-	curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
-	curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+	libcurl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+	libcurl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+	libcurl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+	libcurl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+	libcurl().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+	libcurl().easy_setopt(curl, CURLOPT_TIMEOUT, request.timeout > 0 ? request.timeout : TIMEOUT);
+	libcurl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+	libcurl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+	libcurl().easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+	libcurl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+	libcurl().easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
 	const CURLcode code = run(curl, transfer);
-	curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+	libcurl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
 	const char* redirect = nullptr;
-	if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+	if (libcurl().easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
 		result.redirectUrl = redirect;
-	curl_easy_cleanup(curl);
-	curl_slist_free_all(headers);
+	libcurl().easy_cleanup(curl);
+	libcurl().slist_free_all(headers);
 	if (code != CURLE_OK)
-		result.error = transfer.tooLarge ? "Body too large" : curl_easy_strerror(code);
+		result.error = transfer.tooLarge ? "Body too large" : libcurl().easy_strerror(code);
 	else if (result.status != 0 && (result.status < 200 || result.status > 299))
 		result.error = "HTTP status " + std::to_string(result.status);
 	result.ok = result.error.empty();

@@ -232,6 +232,29 @@ TEST(AudioOutputDeathTest, WithoutASoundCardOneLineSaysSo)
 		::testing::ExitedWithCode(0), ::testing::AnyOf(::testing::StrEq(notice), ::testing::StrEq(opened)));
 }
 
+// The default device and its context opened ahead (while the program starts) go to the next
+// output that opens the default device, and closing what was opened ahead leaves them to it.
+TEST(AudioOutput, DefaultDeviceOpenedAheadGoesToTheNextOutput)
+{
+	const audio::AudioConfiguration config{2, 16, 22050};
+	audio::OpenALDeviceFactory& devices = audio::OpenALDeviceFactory::systemDefault();
+	audio::OpenALDeviceFactory::openSystemDefaultAhead();
+	ALCdevice* device = devices.openDevice(config);
+	ASSERT_NE(nullptr, device);
+	ALCcontext* context = devices.createContext(device, config);
+	ASSERT_NE(nullptr, context);
+	EXPECT_EQ(device, alcGetContextsDevice(context));
+	audio::OpenALDeviceFactory::closeSystemDefaultOpenedAhead();
+	EXPECT_EQ(ALC_TRUE, alcMakeContextCurrent(context));
+	alcMakeContextCurrent(nullptr);
+	alcDestroyContext(context);
+	EXPECT_EQ(ALC_TRUE, alcCloseDevice(device));
+
+	// Nothing is left ahead: the next output opens its own.
+	audio::AudioOutput output(config);
+	EXPECT_TRUE(output.startOutput());
+}
+
 TEST(AudioOutput, LoopbackRendersTheMixAtTheMasterVolume)
 {
 	LoopbackDevice devices;

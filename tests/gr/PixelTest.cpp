@@ -1,4 +1,6 @@
 #include <support/HeadlessGL.h>
+#include <support/PngEncoder.h>
+#include <support/TemporaryDirectory.h>
 #include <gr/Image.h>
 #include <gr/Texture.h>
 #include <lang/Math.h>
@@ -164,6 +166,36 @@ TEST_P(PixelsUpright, TexturesFromImageFilesShowTheirColours)
 	lang::Ptr<gr::Texture> texture = device->createTexture(dataPath("quadrants.png").c_str());
 	EXPECT_EQ(8, texture->width());
 	EXPECT_EQ(dataPath("quadrants.png"), texture->getName().c_str());
+}
+
+// An image file of 5 x 3 red pixels lies in the top left of an 8 x 4 texture whose padding is
+// clear: drawn whole over blue, the texture shows red where the image is and blue beside it.
+TEST_P(PixelsUpright, ImageFromAFileLeavesItsTexturePaddingClear)
+{
+	testsupport::PngImage red;
+	red.width = 5;
+	red.height = 3;
+	for (int i = 0; i < 15; ++i)
+		red.pixels.insert(red.pixels.end(), {255, 0, 0, 255});
+	const testsupport::TemporaryDirectory directory;
+	const std::string file = testsupport::writePng(directory.file("red.png"), red);
+
+	lang::Ptr<gr::Image> image = device->createImage(file.c_str());
+	ASSERT_EQ(8, image->getTexture()->width());
+	ASSERT_EQ(4, image->getTexture()->height());
+	device->fillRect2D(0xFF0000FFu, 0, 0, 64, 48);
+	// Eight screen pixels a texel; filtering blends a little of the neighbours into each probe.
+	const math::float2 wholeTexture[4] = {{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}};
+	image->draw(device, 0.f, 0.f, 64.f, 32.f, wholeTexture);
+	device->present();
+	const struct { int x, y; RGB colour; } probes[] = {{4, 4, RED}, {36, 12, RED}, {52, 12, BLUE}, {20, 27, BLUE}};
+	for (const auto& p : probes)
+	{
+		const RGB seen = screen(p.x, p.y);
+		EXPECT_NEAR(p.colour.r, seen.r, 40) << p.x << "," << p.y;
+		EXPECT_NEAR(p.colour.g, seen.g, 40) << p.x << "," << p.y;
+		EXPECT_NEAR(p.colour.b, seen.b, 40) << p.x << "," << p.y;
+	}
 }
 
 TEST_P(PixelsUpright, OneImageThriceIsOneFlushAndABAIsThree)

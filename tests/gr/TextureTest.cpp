@@ -1,4 +1,6 @@
+#include <support/PngEncoder.h>
 #include <support/RecordingDevice.h>
+#include <support/TemporaryDirectory.h>
 #include <gr/GraphicsException.h>
 #include <gr/Shader.h>
 #include <gr/ogles/EGL_Image.h>
@@ -178,6 +180,52 @@ TEST(Image, TextureSidesArePowersOfTwo)
 	EXPECT_EQ(64, gr::EGL_Image::nextPowerOfTwo(64));
 	EXPECT_EQ(1, recorded.device->statistics.allocatedImages);
 	EXPECT_EQ(100 * 60 * 3, recorded.device->statistics.allocatedImageMemory);
+}
+
+// An image or texture read from a file has each level made by one glTexImage2D that carries its
+// pixels, the whole padded level: no empty storage first, no second upload.
+TEST(Image, FromAFileTheGLGetsItsPixelsWithItsStorage)
+{
+	testsupport::PngImage grey;
+	grey.width = 5;
+	grey.height = 3;
+	grey.colorType = PNG_COLOR_TYPE_GRAY;
+	grey.pixels.assign(15, 0x80);
+	const testsupport::TemporaryDirectory directory;
+	const std::string file = testsupport::writePng(directory.file("grey.png"), grey);
+
+	RecordingDevice recorded;
+	lang::Ptr<gr::Image> image = recorded.device->createImage(file.c_str());
+	lang::Ptr<gr::Texture> texture = recorded.device->createTexture(file.c_str());
+	const std::vector<GLCall> images = callsNamed(recorded.gl, "glTexImage2D");
+	ASSERT_EQ(2u, images.size());
+	EXPECT_EQ((std::vector<double>{GL_TEXTURE_2D, 0, GL_LUMINANCE, 8, 4, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE}),
+		std::vector<double>(images[0].args.begin(), images[0].args.begin() + 8));
+	EXPECT_EQ((std::vector<double>{GL_TEXTURE_2D, 0, GL_LUMINANCE, 5, 3, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE}),
+		std::vector<double>(images[1].args.begin(), images[1].args.begin() + 8));
+	for (const GLCall& call : images)
+		EXPECT_NE(0., call.args[8]) << "pixels";
+	EXPECT_EQ(0, recorded.gl.count("glTexSubImage2D"));
+}
+
+// A texture whose levels are promised whole makes a level's storage at its first upload, empty
+// when that upload covers only part of it.
+TEST(Texture, WholeLevelsAreMadeByTheirFirstUpload)
+{
+	RecordingDevice recorded;
+	lang::Ptr<gr::Texture> t = recorded.device->createTexture(4, 4, 1, gr::SurfaceFormat::A8B8G8R8, nullptr, gr::Context::USAGE_WHOLE_LEVELS);
+	EXPECT_EQ(0, recorded.gl.count("glTexImage2D"));
+	const unsigned char pixels[4 * 4 * 4] = {};
+	t->blt(0, 0, pixels, 16, 0, 4, 4, gr::SurfaceFormat::A8B8G8R8, nullptr, gr::SurfaceFormat());
+	t->blt(0, 0, pixels, 4, 1, 1, 1, gr::SurfaceFormat::A8B8G8R8, nullptr, gr::SurfaceFormat());
+	t->blt(1, 1, pixels, 4, 1, 1, 1, gr::SurfaceFormat::A8B8G8R8, nullptr, gr::SurfaceFormat());
+	const std::vector<GLCall> images = callsNamed(recorded.gl, "glTexImage2D");
+	ASSERT_EQ(2u, images.size());
+	EXPECT_EQ((std::vector<double>{GL_TEXTURE_2D, 0, GL_RGBA, 4, 4}), std::vector<double>(images[0].args.begin(), images[0].args.begin() + 5));
+	EXPECT_NE(0., images[0].args[8]);
+	EXPECT_EQ((std::vector<double>{GL_TEXTURE_2D, 1, GL_RGBA, 2, 2}), std::vector<double>(images[1].args.begin(), images[1].args.begin() + 5));
+	EXPECT_EQ(0., images[1].args[8]);
+	EXPECT_EQ(2, recorded.gl.count("glTexSubImage2D", {GL_TEXTURE_2D, 1}));
 }
 
 TEST(Palette, EntriesAreReadFromTheirOwnPositionAndStayInBounds)

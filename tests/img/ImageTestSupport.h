@@ -75,6 +75,23 @@ inline std::string openError(const std::vector<uint8_t>& file, io::FileFormat fo
 	return "";
 }
 
+// The message of the io::IOException that opening the file or reading its surfaces throws, or ""
+// when neither throws.
+inline std::string readError(const std::vector<uint8_t>& file, io::FileFormat format)
+{
+	try
+	{
+		Image image(file, format);
+		for (int level = 0; level < image.reader->mipLevels(); ++level)
+			image.read(image.reader->format());
+	}
+	catch (const io::IOException& e)
+	{
+		return e.getMessage().format().c_str();
+	}
+	return "";
+}
+
 } // imgtest
 
 #endif

@@ -11,6 +11,7 @@
 
 using imgtest::Image;
 using imgtest::openError;
+using imgtest::readError;
 using testsupport::PngImage;
 using testsupport::encodePng;
 
@@ -132,6 +133,34 @@ TEST(PngReader, IndexedImageKeepsItsPalette)
 	EXPECT_THROW(indices.read(gr::SurfaceFormat::P8), io::IOException);
 }
 
+// The caller's memory may be wider and taller than the image (a texture padded to powers of two):
+// the rows go at the caller's pitch, decoded straight there in the stored format or converted, and
+// nothing beyond the image is written.
+TEST(PngReader, WritesOnlyTheImageIntoWiderMemory)
+{
+	PngImage rgba = png(3, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+		17, 18, 19, 20, 21, 22, 23, 24});
+	rgba.height = 2;
+	for (gr::SurfaceFormat::SurfaceFormatType type : {gr::SurfaceFormat::A8B8G8R8, gr::SurfaceFormat::A8R8G8B8})
+	{
+		const gr::SurfaceFormat format(type);
+		Image image(encodePng(rgba), io::FILEFORMAT_PNG);
+		const int pitch = format.getMemoryUsage(4, 1);
+		std::vector<uint8_t> memory(static_cast<size_t>(pitch) * 4, 0xEE);
+		image.reader->readSurface(memory.data(), pitch, 4, 4, format, nullptr, gr::SurfaceFormat());
+		for (int y = 0; y < 4; ++y)
+			for (int x = 0; x < 4; ++x)
+			{
+				const uint8_t* pixel = &memory[static_cast<size_t>(y * pitch + x * 4)];
+				const int i = (y * 3 + x) * 4 + 1;
+				const std::vector<uint8_t> expected = x >= 3 || y >= 2 ? std::vector<uint8_t>(4, 0xEE)
+					: type == gr::SurfaceFormat::A8B8G8R8 ? std::vector<uint8_t>{uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), uint8_t(i + 3)}
+					: std::vector<uint8_t>{uint8_t(i + 2), uint8_t(i + 1), uint8_t(i), uint8_t(i + 3)};
+				EXPECT_EQ(expected, std::vector<uint8_t>(pixel, pixel + 4)) << format.toString() << " " << x << ", " << y;
+			}
+	}
+}
+
 TEST(PngReader, RefusesDamagedFiles)
 {
 	PngImage rgb = png(16, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(48, 0x5A));
@@ -142,10 +171,11 @@ TEST(PngReader, RefusesDamagedFiles)
 	EXPECT_EQ("png_check_sig failed while loading \"ByteArrayInputStream\". File is not png?",
 		openError(std::vector<uint8_t>(file.begin(), file.begin() + 5), io::FILEFORMAT_PNG));
 
-	// Cut anywhere after the signature: a clear error, never a partial image.
+	// Cut anywhere after the signature: a clear error, never a partial image. The header is read
+	// when the reader opens, the pixels when its surface is read.
 	for (size_t n = 9; n < file.size() - 12; n += 7)
 	{
-		const std::string message = openError(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)),
+		const std::string message = readError(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(n)),
 			io::FILEFORMAT_PNG);
 		EXPECT_EQ(0u, message.find("Failed to decode \"ByteArrayInputStream\": ")) << n << ": " << message;
 	}
@@ -153,7 +183,7 @@ TEST(PngReader, RefusesDamagedFiles)
 	// A flipped byte in the compressed data fails its checksum.
 	std::vector<uint8_t> corrupt = file;
 	corrupt[corrupt.size() - 20] ^= 0x55;
-	EXPECT_NE("", openError(corrupt, io::FILEFORMAT_PNG));
+	EXPECT_NE("", readError(corrupt, io::FILEFORMAT_PNG));
 }
 
 TEST(PngReader, RefusesImagesLargerThanTheirData)

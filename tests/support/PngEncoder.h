@@ -4,7 +4,9 @@
 #include <png.h>
 
 #include <cstdint>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -64,6 +66,14 @@ inline std::vector<uint8_t> encodePng(const PngImage& image)
 	png_write_end(png, nullptr);
 	png_destroy_write_struct(&png, &info);
 	return file;
+}
+
+// Encodes the image into a file at path, replacing it; returns the path.
+inline std::string writePng(const std::string& path, const PngImage& image)
+{
+	const std::vector<uint8_t> file = encodePng(image);
+	std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+	return path;
 }
 
 } // testsupport

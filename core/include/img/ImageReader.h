@@ -10,6 +10,7 @@
 #include <lang/Object.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace io {
 class InputStream;
@@ -17,15 +18,23 @@ class InputStream;
 
 namespace img {
 
+// libpng's read state of a PNG whose header is read and whose pixels are not yet.
+class PngDecoder;
+struct PngDecoderRelease
+{
+	void operator()(PngDecoder* decoder) const;
+};
+
 // Reads an image file's header on construction and then hands out its surfaces (one per mip
 // level) converted into the caller's format. Reference counted. It reads from a stream it does
-// not own, which must stay alive while the reader reads; it owns its decoded surfaces.
-// Malformed files throw io::IOException naming the stream (a PVR file of an unsupported pixel
-// type throws lang::Exception).
+// not own, which must stay alive while the reader reads; it owns its decoded surfaces. A PNG is
+// decoded when its surface is read, straight into the caller's memory when that takes the stored
+// format. Malformed files throw io::IOException naming the stream, from the constructor or from
+// readSurface (a PVR file of an unsupported pixel type throws lang::Exception).
 class ImageReader : public lang::Object
 {
 public:
-	// Decoded pixels of one surface (PNG and PVR), rows packed.
+	// Decoded pixels of one surface (PVR, and a PNG read into another format), rows packed.
 	struct Surface
 	{
 		lang::Array<unsigned char> data;
@@ -84,12 +93,19 @@ private:
 	lang::Array<Surface> m_surfaces;
 	io::ByteArrayInputStream m_memoryStream;
 	lang::Huffman16 m_huffman;
+	// Set from a PNG's header until its surface is read.
+	std::unique_ptr<PngDecoder, PngDecoderRelease> m_png;
 
 	// Throws before anything is written when a destination row would run past pitch.
 	void checkPitch(int pitch, int width, int height, gr::SurfaceFormat dstFormat) const;
 	void readScanlines(void* dst, int pitch, int width, int height, gr::SurfaceFormat dstFormat,
 		const void* dstPalette, gr::SurfaceFormat dstPaletteFormat);
 	void readSurfaceFromSurfaceBuffer(void* dst, int pitch, int width, int height, gr::SurfaceFormat dstFormat,
+		const void* dstPalette, gr::SurfaceFormat dstPaletteFormat);
+	// Converts a decoded surface of the stored format into dst, never reading past the surface.
+	void convertSurface(const Surface& s, void* dst, int pitch, int width, int height, gr::SurfaceFormat dstFormat,
+		const void* dstPalette, gr::SurfaceFormat dstPaletteFormat) const;
+	void readSurface_png(void* dst, int pitch, int width, int height, gr::SurfaceFormat dstFormat,
 		const void* dstPalette, gr::SurfaceFormat dstPaletteFormat);
 	// The NTX shortcuts: a whole surface read straight into dst, or palette indices expanded to
 	// their entries. False when the request does not match the stored layout.

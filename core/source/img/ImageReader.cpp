@@ -48,6 +48,7 @@ void ImageReader::reset(io::InputStream* in, io::FileFormat fileFormat)
 	m_bottomUp = false;
 	m_rle = false;
 	m_fileFormat = fileFormat;
+	m_png.reset();
 
 	switch (fileFormat)
 	{
@@ -77,6 +78,8 @@ void ImageReader::readSurface(void* dst, int pitch, int width, int height, gr::S
 	checkPitch(pitch, width, height, dstFormat);
 	if (isScanlineFormat(m_fileFormat))
 		readScanlines(dst, pitch, width, height, dstFormat, dstPalette, dstPaletteFormat);
+	else if (m_fileFormat == io::FILEFORMAT_PNG)
+		readSurface_png(dst, pitch, width, height, dstFormat, dstPalette, dstPaletteFormat);
 	else
 		readSurfaceFromSurfaceBuffer(dst, pitch, width, height, dstFormat, dstPalette, dstPaletteFormat);
 }
@@ -110,13 +113,7 @@ void ImageReader::readSurfaceFromSurfaceBuffer(void* dst, int pitch, int width, 
 			std::memcpy(dst, s.data.begin(), static_cast<size_t>(s.data.size() < room ? s.data.size() : room));
 	}
 	else
-	{
-		// Never read past the stored surface, whatever size the caller asks for.
-		const int w = width < s.width ? width : s.width;
-		const int h = height < s.height ? height : s.height;
-		dstFormat.copyPixels(dst, pitch, dstPaletteFormat, dstPalette, m_format, s.data.begin(),
-			m_format.getMemoryUsage(s.width, 1), m_paletteFormat, m_palette, w, h);
-	}
+		convertSurface(s, dst, pitch, width, height, dstFormat, dstPalette, dstPaletteFormat);
 
 	++m_surfaceIndex;
 	if (m_surfaceIndex < m_surfaces.size())
@@ -124,6 +121,16 @@ void ImageReader::readSurfaceFromSurfaceBuffer(void* dst, int pitch, int width, 
 		m_width = m_surfaces[m_surfaceIndex].width;
 		m_height = m_surfaces[m_surfaceIndex].height;
 	}
+}
+
+void ImageReader::convertSurface(const Surface& s, void* dst, int pitch, int width, int height, gr::SurfaceFormat dstFormat,
+	const void* dstPalette, gr::SurfaceFormat dstPaletteFormat) const
+{
+	// Never read past the stored surface, whatever size the caller asks for.
+	const int w = width < s.width ? width : s.width;
+	const int h = height < s.height ? height : s.height;
+	dstFormat.copyPixels(dst, pitch, dstPaletteFormat, dstPalette, m_format, s.data.begin(),
+		m_format.getMemoryUsage(s.width, 1), m_paletteFormat, m_palette, w, h);
 }
 
 bool ImageReader::readDirect(void* dst, int pitch, int width, int height, gr::SurfaceFormat dstFormat,

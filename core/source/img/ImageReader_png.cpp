@@ -89,8 +89,11 @@ void readfunc(png_structp png, png_bytep data, size_t length)
 		png_error(png, "unexpected end of file");
 }
 
-// Owns libpng's read structures for one decode. The two steps that call into libpng set their
-// own jump target and hold no objects with destructors, so a libpng error returns false from them.
+} // namespace
+
+// Owns libpng's read structures for one image, from its header to its pixels. The two steps that
+// call into libpng set their own jump target and hold no objects with destructors, so a libpng
+// error returns false from them.
 class PngDecoder
 {
 public:
@@ -185,7 +188,10 @@ private:
 	PngContext m_context;
 };
 
-} // namespace
+void PngDecoderRelease::operator()(PngDecoder* decoder) const
+{
+	delete decoder;
+}
 
 void ImageReader::readHeader_png()
 {
@@ -194,15 +200,15 @@ void ImageReader::readHeader_png()
 	if (png_sig_cmp(signature, 0, SIGNATURE_BYTES) != 0)
 		fail("png_check_sig failed while loading \"{0}\". File is not png?");
 
-	PngDecoder decoder(m_in);
-	if (!decoder.createReadStruct())
+	std::unique_ptr<PngDecoder, PngDecoderRelease> decoder(new PngDecoder(m_in));
+	if (!decoder->createReadStruct())
 		fail("png_create_read_struct failed while loading \"{0}\"");
-	if (!decoder.createInfoStruct())
+	if (!decoder->createInfoStruct())
 		fail("png_create_info_struct failed while loading \"{0}\"");
 
 	PngHeader header;
-	if (!decoder.readHeader(&header, m_in->available()))
-		fail("Failed to decode \"{0}\": {1}", decoder.message());
+	if (!decoder->readHeader(&header, m_in->available()))
+		fail("Failed to decode \"{0}\": {1}", decoder->message());
 
 	gr::SurfaceFormat format;
 	switch (header.colorType)
@@ -252,18 +258,38 @@ void ImageReader::readHeader_png()
 	m_bitsPerPixel = format.bitsPerPixel();
 	m_scanlineSize = static_cast<int>(header.rowBytes);
 	m_mipLevels = 1;
+	// The pixels stay in the file until the caller says where they go.
+	m_png = std::move(decoder);
+}
 
-	m_surfaces.resize(1);
-	Surface& surface = m_surfaces[0];
+void ImageReader::readSurface_png(void* dst, int pitch, int width, int height, gr::SurfaceFormat dstFormat,
+	const void* dstPalette, gr::SurfaceFormat dstPaletteFormat)
+{
+	if (!m_png)
+		fail("No surface left to read in {0}");
+	// A PNG holds one surface: its decoder goes with this read, whatever comes of it.
+	const std::unique_ptr<PngDecoder, PngDecoderRelease> decoder = std::move(m_png);
+	const auto decode = [&](unsigned char* to, int64_t rowPitch) {
+		lang::Array<png_bytep> rows;
+		rows.resize(m_height);
+		for (int y = 0; y < m_height; ++y)
+			rows[y] = to + y * rowPitch;
+		if (!decoder->readImage(rows.begin()))
+			fail("Failed to decode \"{0}\": {1}", decoder->message());
+	};
+	// Rows the caller's memory takes whole in the stored format are decoded straight into it
+	// (checkPitch has seen that a row fits the pitch).
+	if (dstFormat == m_format && width >= m_width && height >= m_height)
+	{
+		decode(static_cast<unsigned char*>(dst), pitch);
+		return;
+	}
+	Surface surface;
 	surface.width = m_width;
 	surface.height = m_height;
-	surface.data.resize(static_cast<int>(surfaceBytes));
-	lang::Array<png_bytep> rows;
-	rows.resize(m_height);
-	for (int y = 0; y < m_height; ++y)
-		rows[y] = surface.data.begin() + static_cast<int64_t>(y) * m_scanlineSize;
-	if (!decoder.readImage(rows.begin()))
-		fail("Failed to decode \"{0}\": {1}", decoder.message());
+	surface.data.resize(static_cast<int>(static_cast<int64_t>(m_scanlineSize) * m_height));
+	decode(surface.data.begin(), m_scanlineSize);
+	convertSurface(surface, dst, pitch, width, height, dstFormat, dstPalette, dstPaletteFormat);
 }
 
 } // img

@@ -46,7 +46,12 @@ public:
 		USAGE_FILE = 2,
 		/** Drawn straight from client memory, no buffer objects (pooled dynamic primitives). */
 		USAGE_DYNAMIC = 4,
-		USAGE_RENDERTARGET = 8
+		USAGE_RENDERTARGET = 8,
+		/**
+		 * Every level is given whole, by one blt each, before the texture is drawn: the GL makes a
+		 * level's storage with those pixels instead of empty first.
+		 */
+		USAGE_WHOLE_LEVELS = 16
 	};
 
 	/** Public counters; nothing decrements them, the game resets them every frame. */

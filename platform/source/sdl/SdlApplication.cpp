@@ -1,6 +1,7 @@
 #include "SdlApplication.h"
 #include "SdlDrawable.h"
 #include "SdlKeys.h"
+#include "SdlLibrary.h"
 #include <platform/DisplayLink.h>
 #include <platform/UrlOpener.h>
 #include <algorithm>
@@ -25,38 +26,38 @@ SdlApplication::SdlApplication(const LaunchOptions& options) :
 	if (!options.script.empty())
 		m_script = InputScript::load(options.script);
 	// Fingers and the mouse are told apart here: SDL must not mirror one as the other.
-	SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-	SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-		throw std::runtime_error(std::string("Can't start SDL: ") + SDL_GetError());
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+	sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+	sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+	if (sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+		throw std::runtime_error(std::string("Can't start SDL: ") + sdl().SDL_GetError());
+	sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+	sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+	sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+	sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 	// The window only shows the finished picture, drawn flat: it needs no depth or stencil buffer.
-	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-	SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+	sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+	sdl().SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 	const std::string title = options.program.empty() ? "game" : options.program.substr(options.program.find_last_of('/') + 1);
-	m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+	m_window = sdl().SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
 		WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
 	if (!m_window)
 	{
-		const std::string error = SDL_GetError();
-		SDL_Quit();
+		const std::string error = sdl().SDL_GetError();
+		sdl().SDL_Quit();
 		throw std::runtime_error("Can't open a window: " + error);
 	}
 }
 
 SdlApplication::~SdlApplication()
 {
-	SDL_DestroyWindow(m_window);
-	SDL_Quit();
+	sdl().SDL_DestroyWindow(m_window);
+	sdl().SDL_Quit();
 }
 
 int64_t SdlApplication::currentTimeMicros() const
 {
-	static const Uint64 frequency = SDL_GetPerformanceFrequency();
-	const Uint64 counter = SDL_GetPerformanceCounter();
+	static const Uint64 frequency = sdl().SDL_GetPerformanceFrequency();
+	const Uint64 counter = sdl().SDL_GetPerformanceCounter();
 	return static_cast<int64_t>(counter / frequency * 1000000 + counter % frequency * 1000000 / frequency);
 }
 
@@ -74,16 +75,16 @@ void SdlApplication::setIdleTimerDisabled(bool disabled)
 {
 	Application::setIdleTimerDisabled(disabled);
 	if (disabled)
-		SDL_DisableScreenSaver();
+		sdl().SDL_DisableScreenSaver();
 	else
-		SDL_EnableScreenSaver();
+		sdl().SDL_EnableScreenSaver();
 }
 
 // The picture keeps its proportions and is centred in the window.
 SDL_Rect SdlApplication::pictureRect() const
 {
 	int width = 0, height = 0;
-	SDL_GetWindowSize(m_window, &width, &height);
+	sdl().SDL_GetWindowSize(m_window, &width, &height);
 	const DisplayRotation rotation = screenRotation();
 	const double scale = std::min(static_cast<double>(width) / rotation.screenWidth(),
 		static_cast<double>(height) / rotation.screenHeight());
@@ -127,7 +128,7 @@ int SdlApplication::presentAlert(const Alert& alert)
 	box.numbuttons = static_cast<int>(buttons.size());
 	box.buttons = buttons.data();
 	int chosen = -1;
-	if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
+	if (sdl().SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
 		return alert.cancelButton;
 	return chosen;
 }
@@ -142,9 +143,9 @@ void SdlApplication::loop()
 			break;
 		SDL_Event event;
 		const int64_t wait = next - currentTimeMicros();
-		if (wait > 0 && SDL_WaitEventTimeout(&event, static_cast<int>((wait + 999) / 1000)))
+		if (wait > 0 && sdl().SDL_WaitEventTimeout(&event, static_cast<int>((wait + 999) / 1000)))
 			handle(event);
-		while (!terminating() && SDL_PollEvent(&event))
+		while (!terminating() && sdl().SDL_PollEvent(&event))
 			handle(event);
 		const int64_t now = currentTimeMicros();
 		if (terminating() || now < next)
@@ -153,7 +154,7 @@ void SdlApplication::loop()
 		const auto& events = m_script.events();
 		for (; m_nextEvent < events.size() && events[m_nextEvent].frame <= m_refreshes; ++m_nextEvent)
 			inject(events[m_nextEvent]);
-		while (!terminating() && SDL_PollEvent(&event))
+		while (!terminating() && sdl().SDL_PollEvent(&event))
 			handle(event);
 		if (terminating())
 			break;
@@ -205,7 +206,7 @@ void SdlApplication::handle(const SDL_Event& event)
 	case SDL_FINGERUP:
 	{
 		int width = 0, height = 0;
-		SDL_GetWindowSize(m_window, &width, &height);
+		sdl().SDL_GetWindowSize(m_window, &width, &height);
 		float x = 0, y = 0;
 		if (!toScreen(event.tfinger.x * width, event.tfinger.y * height, x, y) && event.type == SDL_FINGERDOWN)
 			break;
@@ -266,9 +267,8 @@ void SdlApplication::toWindow(float screenX, float screenY, int& windowX, int& w
 // Scripted input travels the same road as the user's: through SDL's event queue.
 void SdlApplication::inject(const ScriptEvent& scripted)
 {
-	SDL_Event event;
-	SDL_zero(event);
-	const Uint32 windowId = SDL_GetWindowID(m_window);
+	SDL_Event event{};
+	const Uint32 windowId = sdl().SDL_GetWindowID(m_window);
 	switch (scripted.kind)
 	{
 	case ScriptEvent::Kind::Touch:
@@ -300,7 +300,7 @@ void SdlApplication::inject(const ScriptEvent& scripted)
 		else
 		{
 			int width = 0, height = 0;
-			SDL_GetWindowSize(m_window, &width, &height);
+			sdl().SDL_GetWindowSize(m_window, &width, &height);
 			event.type = scripted.phase == TouchPhase::Began ? SDL_FINGERDOWN :
 				scripted.phase == TouchPhase::Moved ? SDL_FINGERMOTION : SDL_FINGERUP;
 			event.tfinger.fingerId = scripted.finger;
@@ -346,7 +346,7 @@ void SdlApplication::inject(const ScriptEvent& scripted)
 		dispatchNotification(scripted.name);
 		return;
 	}
-	SDL_PushEvent(&event);
+	sdl().SDL_PushEvent(&event);
 }
 
 } // platform

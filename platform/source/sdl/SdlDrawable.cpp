@@ -1,5 +1,6 @@
 #include "SdlDrawable.h"
 #include "SdlApplication.h"
+#include "SdlLibrary.h"
 #include "../PngWriter.h"
 #include <GLES/gl.h>
 #include <cstdio>
@@ -12,61 +13,61 @@ SdlDrawable::SdlDrawable(SdlApplication& application, SDL_Window* window) :
 	m_application(application),
 	m_window(window)
 {
-	m_context = SDL_GL_CreateContext(window);
+	m_context = sdl().SDL_GL_CreateContext(window);
 	if (!m_context)
-		throw std::runtime_error(std::string("Can't create a GL context: ") + SDL_GetError());
-	SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-	m_presentContext = SDL_GL_CreateContext(window);
-	SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+		throw std::runtime_error(std::string("Can't create a GL context: ") + sdl().SDL_GetError());
+	sdl().SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+	m_presentContext = sdl().SDL_GL_CreateContext(window);
+	sdl().SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
 	if (!m_presentContext)
 	{
-		SDL_GL_DeleteContext(m_context);
-		throw std::runtime_error(std::string("Can't create a shared GL context: ") + SDL_GetError());
+		sdl().SDL_GL_DeleteContext(m_context);
+		throw std::runtime_error(std::string("Can't create a shared GL context: ") + sdl().SDL_GetError());
 	}
 	// Frames are paced by the application's timer: a blocking swap would only add latency.
-	SDL_GL_SetSwapInterval(0);
-	SDL_GL_MakeCurrent(m_window, m_context);
+	sdl().SDL_GL_SetSwapInterval(0);
+	sdl().SDL_GL_MakeCurrent(m_window, m_context);
 }
 
 SdlDrawable::~SdlDrawable()
 {
-	SDL_GL_MakeCurrent(m_window, nullptr);
-	SDL_GL_DeleteContext(m_presentContext);
-	SDL_GL_DeleteContext(m_context);
+	sdl().SDL_GL_MakeCurrent(m_window, nullptr);
+	sdl().SDL_GL_DeleteContext(m_presentContext);
+	sdl().SDL_GL_DeleteContext(m_context);
 }
 
 bool SdlDrawable::makeCurrent()
 {
-	return SDL_GL_MakeCurrent(m_window, m_context) == 0;
+	return sdl().SDL_GL_MakeCurrent(m_window, m_context) == 0;
 }
 
 bool SdlDrawable::isCurrent() const
 {
-	return SDL_GL_GetCurrentContext() == m_context;
+	return sdl().SDL_GL_GetCurrentContext() == m_context;
 }
 
 void SdlDrawable::clearCurrent()
 {
-	SDL_GL_MakeCurrent(m_window, nullptr);
+	sdl().SDL_GL_MakeCurrent(m_window, nullptr);
 }
 
 bool SdlDrawable::present(unsigned texture)
 {
 	glFlush();
-	if (SDL_GL_MakeCurrent(m_window, m_presentContext) != 0)
+	if (sdl().SDL_GL_MakeCurrent(m_window, m_presentContext) != 0)
 		return false;
 	drawPicture(texture);
 	const std::string capturePath = m_application.takeCapture();
 	if (!capturePath.empty())
 		capture(capturePath);
-	SDL_GL_SwapWindow(m_window);
+	sdl().SDL_GL_SwapWindow(m_window);
 	return makeCurrent();
 }
 
 void SdlDrawable::drawPicture(unsigned texture)
 {
 	int width = 0, height = 0;
-	SDL_GL_GetDrawableSize(m_window, &width, &height);
+	sdl().SDL_GL_GetDrawableSize(m_window, &width, &height);
 	glViewport(0, 0, width, height);
 	glClearColor(0, 0, 0, 1);
 	glClear(GL_COLOR_BUFFER_BIT);
@@ -112,7 +113,7 @@ void SdlDrawable::drawPicture(unsigned texture)
 void SdlDrawable::capture(const std::string& path)
 {
 	int width = 0, height = 0;
-	SDL_GL_GetDrawableSize(m_window, &width, &height);
+	sdl().SDL_GL_GetDrawableSize(m_window, &width, &height);
 	std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
 	glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 	std::vector<uint8_t> picture(pixels.size());

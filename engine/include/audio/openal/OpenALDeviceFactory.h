@@ -22,6 +22,15 @@ public:
 
 	// The system's default output device; lives for the whole process.
 	static OpenALDeviceFactory& systemDefault();
+
+	// Opens the default device and a context on it ahead of the first output, on the calling
+	// thread (another than the outputs', while the program starts): the next output made on the
+	// default device takes them, waiting for them while they are being opened. Opening costs tens
+	// of milliseconds, a context zeroes megabytes of voices. Once per start-up.
+	static void openSystemDefaultAhead();
+	// Closes what was opened ahead and no output took, waiting for it while it is being opened:
+	// called when the start-up is over.
+	static void closeSystemDefaultOpenedAhead();
 };
 
 } // audio

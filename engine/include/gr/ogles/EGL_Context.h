@@ -21,6 +21,8 @@ extern GLuint EAGLBackbufferFrameBuffer;
 namespace gr
 {
 
+struct DecodedLevel;
+class EGL_Image;
 class EGL_Primitive;
 class EGL_Shader;
 class EGL_Texture;
@@ -149,9 +151,17 @@ private:
 	math::float4 plainColour(unsigned colour, bool* opaque) const;
 	/** Pixel and clip-space corners of a 2D rectangle under the current 2D state; false when it lies wholly off screen. */
 	bool rect2DCorners(int x, int y, int width, int height, math::float2* pixels, math::float3* corners) const;
-	/** Reads every surface of reader into target (a texture or image) in format, counting levels below 0 into memory. */
+	/** An image whose texture is made with usage (Context::UsageFlags), counted as createImage counts. */
+	EGL_Image* newImage(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette, int usage);
+	/**
+	 * Reads every surface of reader into target (a texture or an image) and uploads it, each level
+	 * whole in the format of texture (target's own), counting levels below 0 into memory.
+	 */
 	template <class Target>
-	void readSurfaces(img::ImageReader& reader, Target* target, const SurfaceFormat& format, int* memory);
+	void readSurfaces(img::ImageReader& reader, Target* target, const Texture& texture, int* memory);
+	/** Gives target (a texture or an image) a decoded level, whole. */
+	template <class Target>
+	void upload(Target* target, const DecodedLevel& decoded, int level, const SurfaceFormat& format);
 	/** Rectangle in screen coordinates to GL window coordinates of the current target. */
 	void toWindow(const Rect& rect, int* x, int* y, int* w, int* h) const;
 

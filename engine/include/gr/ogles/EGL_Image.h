@@ -1,6 +1,7 @@
 #ifndef GR_EGL_IMAGE_H
 #define GR_EGL_IMAGE_H
 
+#include <gr/Context.h>
 #include <gr/Image.h>
 #include <gr/ogles/EGL_Texture.h>
 #include <lang/Ptr.h>
@@ -19,7 +20,9 @@ class Palette;
 class EGL_Image : public Image
 {
 public:
-	EGL_Image(EGL_Context* context, int width, int height, int mipLevels, SurfaceFormat format, Palette* palette);
+	/** usage goes to the texture (Context::UsageFlags). */
+	EGL_Image(EGL_Context* context, int width, int height, int mipLevels, SurfaceFormat format, Palette* palette,
+		int usage = Context::USAGE_STATIC);
 	~EGL_Image();
 
 	/** The context argument is not used: the image's own device draws. */

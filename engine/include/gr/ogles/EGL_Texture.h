@@ -22,13 +22,17 @@ class EGL_Palette;
 class EGL_Texture : public Texture
 {
 public:
-	/** mipLevels counts the levels below level 0. usage Context::USAGE_RENDERTARGET adds a framebuffer. */
+	/**
+	 * mipLevels counts the levels below level 0. usage Context::USAGE_RENDERTARGET adds a
+	 * framebuffer; with Context::USAGE_WHOLE_LEVELS a level's storage is made by its first blt.
+	 */
 	EGL_Texture(EGL_Context* context, int width, int height, int mipLevels, SurfaceFormat format, EGL_Palette* palette, int usage);
 	~EGL_Texture();
 
 	/**
-	 * Creates the GL objects. Throws GraphicsException when the size exceeds GL_MAX_TEXTURE_SIZE,
-	 * the format has no GL mapping, or a render target's framebuffer is incomplete.
+	 * Creates the GL objects, with empty storage for every level unless usage has
+	 * Context::USAGE_WHOLE_LEVELS. Throws GraphicsException when the size exceeds
+	 * GL_MAX_TEXTURE_SIZE, the format has no GL mapping, or a render target's framebuffer is incomplete.
 	 */
 	void allocate(EGL_Context* context, int width, int height, int mipLevels, SurfaceFormat format, EGL_Palette* palette, int usage);
 	/** Deletes the GL objects; the creation parameters and upload records stay for allocate. */
@@ -47,7 +51,11 @@ public:
 	int width() const override							{ return m_width; }
 	int height() const override							{ return m_height; }
 	SurfaceFormat format() const override				{ return m_format; }
-	/** Uploads pixels already in a format of the GL mapping (the device converts first); rows tightly packed. */
+	/**
+	 * Uploads pixels already in a format of the GL mapping (the device converts first); rows tightly
+	 * packed. The first upload to a level without storage makes it: with these pixels when they
+	 * cover the whole level in the texture's own format, else empty before they go in.
+	 */
 	void blt(int x, int y, const void* src, int srcPitch, int mipLevel, int width, int height,
 		const SurfaceFormat& srcFormat, const void* srcPalette, const SurfaceFormat& srcPaletteFormat) override;
 	void clear() override								{}
@@ -62,6 +70,11 @@ public:
 private:
 	void deleteGLObjects();
 	void createFramebuffer();
+	/** Width and height of a level, at least 1 each. */
+	int levelWidth(int level) const;
+	int levelHeight(int level) const;
+	/** This level's bit in the set of levels with storage; 0 for a level no texture has. */
+	static unsigned levelBit(int level);
 
 	GLuint m_texture;
 	GLuint m_framebuffer;
@@ -75,6 +88,8 @@ private:
 	int m_usage;
 	std::vector<lang::Ptr<ShadowingSurfaceData>> m_shadows;
 	bool m_replaying;
+	/** The levels whose GL storage exists, one bit each from level 0. */
+	unsigned m_storedLevels;
 };
 
 } // gr

@@ -1,9 +1,11 @@
 #include <framework/AppController.h>
+#include <audio/openal/OpenALDeviceFactory.h>
 #include <framework/AppActivationListener.h>
 #include <framework/IphoneOSInterface.h>
 #include <framework/MyEAGLView.h>
 #include <framework/MyEAGLViewController.h>
 #include <gr/ogles/EGL_Context.h>
+#include <gr/ogles/PreparedImages.h>
 #include <hgr/DefaultResourceManager.h>
 #include <hgr/Globals.h>
 #include <io/AppDataInputStream.h>
@@ -186,6 +188,17 @@ void AppController::applicationDidFinishLaunching()
 	m_config.height = screenHeight;
 	m_config.orientation = DEFAULT_ORIENTATION;
 	framework::configure(m_config, *m_os);
+
+	// What the configuration started ahead, to be ready when the start-up asks for it (the sound
+	// device opened, images decoded), goes when the start-up is over if it did not take it.
+	struct StartedAhead
+	{
+		~StartedAhead()
+		{
+			audio::OpenALDeviceFactory::closeSystemDefaultOpenedAhead();
+			gr::PreparedImages::dropUntaken();
+		}
+	} startedAhead;
 
 	m_contentView = MyEAGLView::initWithFrameAndParameters(m_application, screenWidth, screenHeight, m_config.bits, m_config.depthbuffer);
 	if (!m_contentView)

@@ -6,6 +6,7 @@
 #include <gr/ogles/EGL_State.h>
 #include <gr/ogles/EGL_Texture.h>
 #include <gr/ogles/EGL_Transform2D.h>
+#include <gr/ogles/PreparedImages.h>
 #include <gr/CubeTexture.h>
 #include <gr/GraphicsException.h>
 #include <gr/PvrtcDecoder.h>
@@ -38,23 +39,6 @@ int roundUp32(int n)
 }
 
 const char PVRTC_EXTENSION[] = "GL_IMG_texture_compression_pvrtc";
-
-/**
- * Reads the reader's next surface, w x h, into dst in format. The reader hands PVRTC on only as
- * it is stored, so a PVRTC level the GL cannot take (format is then A8B8G8R8) is decoded here.
- */
-void readLevel(img::ImageReader& reader, void* dst, int w, int h, const SurfaceFormat& format)
-{
-	const SurfaceFormat stored = reader.format();
-	if (!stored.isPVRTC() || format.isPVRTC())
-	{
-		reader.readSurface(dst, format.getMemoryUsage(w, 1), w, h, format, nullptr, SurfaceFormat());
-		return;
-	}
-	std::vector<unsigned char> blocks((size_t)stored.getMemoryUsage(w, h));
-	reader.readSurface(blocks.data(), 0, w, h, stored, nullptr, SurfaceFormat());
-	decodePVRTC(stored, blocks.data(), (int64_t)blocks.size(), w, h, dst);
-}
 
 } // namespace
 
@@ -488,7 +472,12 @@ Texture* EGL_Context::createTexture(int width, int height, int mipLevels, const 
 
 Image* EGL_Context::createImage(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette)
 {
-	EGL_Image* image = new EGL_Image(this, width, height, mipLevels, convertToCompatibleSurfaceFormat(format), palette);
+	return newImage(width, height, mipLevels, format, palette, USAGE_STATIC);
+}
+
+EGL_Image* EGL_Context::newImage(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette, int usage)
+{
+	EGL_Image* image = new EGL_Image(this, width, height, mipLevels, convertToCompatibleSurfaceFormat(format), palette, usage);
 	++statistics.allocatedImages;
 	statistics.allocatedImageMemory += image->format().getMemoryUsage(width, height);
 	return image;
@@ -500,20 +489,23 @@ CubeTexture* EGL_Context::createCubeTexture(const lang::String& name)
 }
 
 template <class Target>
-void EGL_Context::readSurfaces(img::ImageReader& reader, Target* target, const SurfaceFormat& format, int* memory)
+void EGL_Context::readSurfaces(img::ImageReader& reader, Target* target, const Texture& texture, int* memory)
 {
-	std::vector<unsigned char> buffer;
+	const SurfaceFormat format = texture.format();
 	for (int level = 0; level < reader.mipLevels(); ++level)
 	{
-		const int w = reader.surfaceWidth();
-		const int h = reader.surfaceHeight();
-		const int bytes = format.getMemoryUsage(w, h);
-		buffer.assign((size_t)std::max(bytes, 32), 0);
-		readLevel(reader, buffer.data(), w, h, format);
-		target->blt(0, 0, buffer.data(), format.getMemoryUsage(w, 1), level, w, h, format, nullptr, SurfaceFormat());
+		// Its memory goes as soon as the GL has its copy.
+		const DecodedLevel decoded = DecodedLevel::read(reader, format, texture.width(), texture.height(), level, texture.getName());
+		upload(target, decoded, level, format);
 		if (level > 0)
-			*memory += bytes;
+			*memory += format.getMemoryUsage(decoded.width, decoded.height);
 	}
+}
+
+template <class Target>
+void EGL_Context::upload(Target* target, const DecodedLevel& decoded, int level, const SurfaceFormat& format)
+{
+	target->blt(0, 0, decoded.pixels->data(), decoded.pitch, level, decoded.uploadWidth, decoded.uploadHeight, format, nullptr, SurfaceFormat());
 }
 
 namespace
@@ -551,23 +543,32 @@ struct ImageFile
 Texture* EGL_Context::createTexture(const lang::String& name)
 {
 	ImageFile file(name);
-	std::unique_ptr<Texture> texture(createTexture(file.width, file.height, file.mips, file.format, nullptr, USAGE_FILE));
+	std::unique_ptr<Texture> texture(createTexture(file.width, file.height, file.mips, file.format, nullptr, USAGE_FILE | USAGE_WHOLE_LEVELS));
 	texture->setName(name);
 	lang::Debug::printf("Loading texture %s: %dx%d %s (as %s) mips: %d\n", name.c_str(), file.width, file.height,
 		file.format.toString(), texture->format().toString(), file.mips);
-	readSurfaces(*file.reader, texture.get(), texture->format(), &statistics.allocatedTextureMemory);
+	readSurfaces(*file.reader, texture.get(), *texture, &statistics.allocatedTextureMemory);
 	return texture.release();
 }
 
 Image* EGL_Context::createImage(const lang::String& name)
 {
-	ImageFile file(name);
-	std::unique_ptr<Image> image(createImage(file.width, file.height, file.mips, file.format, nullptr));
+	// A file decoded while the program started is uploaded from that decoding; any other is read now.
+	const std::unique_ptr<PreparedImages::Prepared> prepared = PreparedImages::take(name);
+	const std::unique_ptr<ImageFile> file(prepared ? nullptr : new ImageFile(name));
+	const SurfaceFormat fileFormat = prepared ? prepared->fileFormat : file->format;
+	const int width = prepared ? prepared->width : file->width;
+	const int height = prepared ? prepared->height : file->height;
+	const int mips = prepared ? 0 : file->mips;
+	std::unique_ptr<Image> image(newImage(width, height, mips, fileFormat, nullptr, USAGE_WHOLE_LEVELS));
 	Texture* texture = image->getTexture();
 	texture->setName(name);
-	lang::Debug::printf("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), file.width, file.height,
-		file.format.toString(), texture->width(), texture->height(), image->format().toString(), file.mips);
-	readSurfaces(*file.reader, image.get(), image->format(), &statistics.allocatedImageMemory);
+	lang::Debug::printf("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), width, height,
+		fileFormat.toString(), texture->width(), texture->height(), image->format().toString(), mips);
+	if (prepared)
+		upload(image.get(), prepared->level, 0, image->format());
+	else
+		readSurfaces(*file->reader, image.get(), *texture, &statistics.allocatedImageMemory);
 	return image.release();
 }
 

@@ -15,11 +15,11 @@ int EGL_Image::nextPowerOfTwo(int n)
 	return p;
 }
 
-EGL_Image::EGL_Image(EGL_Context* context, int width, int height, int mipLevels, SurfaceFormat format, Palette* palette) :
+EGL_Image::EGL_Image(EGL_Context* context, int width, int height, int mipLevels, SurfaceFormat format, Palette* palette, int usage) :
 	m_width(width),
 	m_height(height)
 {
-	m_texture = static_cast<EGL_Texture*>(context->createTexture(nextPowerOfTwo(width), nextPowerOfTwo(height), mipLevels, format, palette, Context::USAGE_STATIC));
+	m_texture = static_cast<EGL_Texture*>(context->createTexture(nextPowerOfTwo(width), nextPowerOfTwo(height), mipLevels, format, palette, usage));
 }
 
 EGL_Image::~EGL_Image()

@@ -63,7 +63,8 @@ EGL_Texture::EGL_Texture(EGL_Context* context, int width, int height, int mipLev
 	m_context(context),
 	m_mipLevels(mipLevels),
 	m_usage(usage),
-	m_replaying(false)
+	m_replaying(false),
+	m_storedLevels(0)
 {
 	allocate(context, width, height, mipLevels, format, palette, usage);
 }
@@ -137,12 +138,14 @@ void EGL_Texture::allocate(EGL_Context* context, int width, int height, int mipL
 	gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipLevels == fullChain ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
 	gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-	if (!isCompressed(format))
+	m_storedLevels = 0;
+	if (!isCompressed(format) && !(usage & Context::USAGE_WHOLE_LEVELS))
 	{
 		for (int level = 0; level <= mipLevels; ++level)
 		{
 			const int shift = std::min(level, 31);
 			gl().glTexImage2D(GL_TEXTURE_2D, level, glFormat, std::max(1, width >> shift), std::max(1, height >> shift), 0, glFormat, glType, nullptr);
+			m_storedLevels |= levelBit(level);
 		}
 	}
 
@@ -150,6 +153,21 @@ void EGL_Texture::allocate(EGL_Context* context, int width, int height, int mipL
 		createFramebuffer();
 
 	state.bindTexture(0);
+}
+
+int EGL_Texture::levelWidth(int level) const
+{
+	return std::max(1, m_width >> std::min(level, 31));
+}
+
+int EGL_Texture::levelHeight(int level) const
+{
+	return std::max(1, m_height >> std::min(level, 31));
+}
+
+unsigned EGL_Texture::levelBit(int level)
+{
+	return level >= 0 && level < 32 ? 1u << level : 0u;
 }
 
 void EGL_Texture::createFramebuffer()
@@ -232,7 +250,21 @@ void EGL_Texture::blt(int x, int y, const void* src, int srcPitch, int mipLevel,
 	else
 	{
 		gl().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-		gl().glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, glFormat, glType, src);
+		const unsigned bit = levelBit(mipLevel);
+		bool given = false;
+		if (bit && !(m_storedLevels & bit))
+		{
+			GLenum ownFormat;
+			GLenum ownType;
+			toGL(m_format, &ownFormat, &ownType);
+			given = x == 0 && y == 0 && width == levelWidth(mipLevel) && height == levelHeight(mipLevel) &&
+				glFormat == ownFormat && glType == ownType;
+			gl().glTexImage2D(GL_TEXTURE_2D, mipLevel, ownFormat, levelWidth(mipLevel), levelHeight(mipLevel), 0, ownFormat, ownType,
+				given ? src : nullptr);
+			m_storedLevels |= bit;
+		}
+		if (!given)
+			gl().glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, glFormat, glType, src);
 	}
 	state.bindTexture(0);
 }
