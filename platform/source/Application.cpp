@@ -10,9 +10,11 @@
 #include <platform/InputScript.h>
 #include <platform/NotificationCenter.h>
 #include <platform/Responder.h>
+#include <platform/views/AlertView.h>
 #include <platform/HeadlessApplication.h>
 #include "sdl/SdlApplication.h"
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -151,8 +153,17 @@ std::string Application::systemVersion() const
 
 void Application::setStatusBarOrientation(int orientation)
 {
-	if (orientation >= PORTRAIT && orientation <= LANDSCAPE_LEFT)
-		m_statusBarOrientation = orientation;
+	if (orientation < PORTRAIT || orientation > LANDSCAPE_LEFT || orientation == m_statusBarOrientation)
+		return;
+	m_statusBarOrientation = orientation;
+	m_screen.setInterfaceRotation(screenRotation());
+	// An alert up turns with the interface: it is laid out again upright.
+	if (m_shownAlert)
+	{
+		m_screen.removeWindow(*m_shownAlert);
+		m_shownAlert.reset();
+		presentNextAlert();
+	}
 }
 
 DisplayRotation Application::screenRotation() const
@@ -169,15 +180,60 @@ void Application::setAccelerometerDelegate(AccelerometerDelegate* delegate, doub
 
 void Application::showAlert(const Alert& alert, std::function<void(int button)> done)
 {
-	int button = alert.cancelButton;
 	if (!m_alertAnswers.empty())
 	{
-		button = m_alertAnswers.front();
+		const int button = m_alertAnswers.front();
 		m_alertAnswers.pop_front();
+		m_mainQueue.post(this, [done = std::move(done), button] { done(button); });
+		return;
 	}
+	m_waitingAlerts.push_back(WaitingAlert{alert, std::move(done)});
+	if (!m_shownAlert)
+		presentNextAlert();
+}
+
+void Application::presentNextAlert()
+{
+	while (!m_shownAlert && !m_waitingAlerts.empty())
+	{
+		const WaitingAlert& waiting = m_waitingAlerts.front();
+		try
+		{
+			m_shownAlert = std::make_shared<AlertView>(waiting.alert, m_screen.interfaceBounds(),
+				[this](int button) { alertAnswered(button); });
+		}
+		catch (const std::exception& failure)
+		{
+			// Without its text library no alert can be drawn: the user cannot answer, so it is cancelled.
+			std::fprintf(stderr, "Alert \"%s\" cannot be shown: %s\n", waiting.alert.title.c_str(), failure.what());
+			const int button = waiting.alert.cancelButton;
+			m_mainQueue.post(this, [done = std::move(m_waitingAlerts.front().done), button] { done(button); });
+			m_waitingAlerts.pop_front();
+			continue;
+		}
+		m_shownAlert->setTransform(m_screen.interfaceTransform());
+		m_screen.addWindow(m_shownAlert, Screen::ALERT_LEVEL);
+		alertShown(waiting.alert);
+	}
+}
+
+void Application::alertAnswered(int button)
+{
+	if (!m_shownAlert || m_waitingAlerts.empty())
+		return;
+	m_screen.removeWindow(*m_shownAlert);
+	m_shownAlert.reset();
+	m_mainQueue.post(this, [done = std::move(m_waitingAlerts.front().done), button] { done(button); });
+	m_waitingAlerts.pop_front();
+	presentNextAlert();
+}
+
+void Application::answerAlert(int button)
+{
+	if (m_shownAlert)
+		alertAnswered(button);
 	else
-		button = presentAlert(alert);
-	m_mainQueue.post(this, [done = std::move(done), button] { done(button); });
+		m_alertAnswers.push_back(button);
 }
 
 GameService& Application::gameService()
@@ -227,16 +283,27 @@ void Application::resignActive()
 
 void Application::dispatchTouch(TouchPhase phase, std::uintptr_t finger, float screenX, float screenY)
 {
-	if (!m_responder)
-		return;
 	const DisplayRotation rotation = screenRotation();
 	Touch touch{finger, 0, 0};
 	rotation.toView(screenX, screenY, touch.x, touch.y);
-	m_responder->touches(phase, {touch});
+	if (m_screen.touch(phase, finger, Point{touch.x, touch.y}))
+		return;
+	if (m_responder)
+		m_responder->touches(phase, {touch});
 }
 
 void Application::dispatchKey(const std::string& name, bool down)
 {
+	// An alert takes the keys: Escape answers with its cancel button, Return with its last one.
+	if (m_shownAlert)
+	{
+		const Alert& alert = m_waitingAlerts.front().alert;
+		if (down && name == "ESCAPE")
+			alertAnswered(alert.cancelButton);
+		else if (down && name == "RETURN")
+			alertAnswered(alert.buttons.empty() ? alert.cancelButton : static_cast<int>(alert.buttons.size()) - 1);
+		return;
+	}
 	if (m_responder)
 		m_responder->key(name, down);
 }
@@ -272,6 +339,7 @@ void Application::sampleAccelerometer(int64_t now, double x, double y, double z)
 void Application::refreshDisplay()
 {
 	m_mainQueue.runPending();
+	m_screen.advance(currentTimeMicros());
 	// A tick may create or destroy links: walk a copy and skip the ones gone meanwhile.
 	const std::vector<DisplayLink*> links = m_displayLinks;
 	for (DisplayLink* link : links)

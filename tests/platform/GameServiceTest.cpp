@@ -1,6 +1,7 @@
 #include <platform/Application.h>
 #include <platform/GameService.h>
 #include <platform/HeadlessApplication.h>
+#include <support/AlertTaps.h>
 #include <support/TemporaryDirectory.h>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -140,8 +141,15 @@ TEST_F(GameServiceTest, ScreensAreShownAndClosedAndPendingAnswersDieWithTheServi
 	int closed = 0;
 	ann->showLeaderboards([&](GameServiceError e) { closed += e == GameServiceError::None; });
 	ann->showAchievements([&](GameServiceError e) { closed += e == GameServiceError::None; });
+	// Each screen stays up until it is closed, one after the other.
 	application->mainQueue().runPending();
-	EXPECT_EQ(2, closed);
+	EXPECT_EQ(0, closed);
+	for (int screen = 1; screen <= 2; ++screen)
+	{
+		ASSERT_TRUE(testsupport::tapAlertButton(*application, 0));
+		application->mainQueue().runPending();
+		EXPECT_EQ(screen, closed);
+	}
 	const auto& alerts = static_cast<HeadlessApplication&>(*application).shownAlerts();
 	ASSERT_EQ(2u, alerts.size());
 	EXPECT_EQ("stars\n1. Ann  42\n", alerts[0].message);

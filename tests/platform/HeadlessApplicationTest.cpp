@@ -125,18 +125,31 @@ TEST(HeadlessApplication, TerminateEndsTheLoopWithItsCode)
 	EXPECT_THROW(Application::create(options), std::runtime_error);
 }
 
-TEST(HeadlessApplication, AlertsAreAnsweredByTheScriptOrCancelled)
+TEST(HeadlessApplication, AlertsStayUpUntilTheScriptAnswersThem)
 {
-	auto application = Application::create(scriptedRun("1 answer 2\n"));
+	auto application = Application::create(scriptedRun("0 answer 0\n1 answer 2\n"));
 	struct Asker : ApplicationDelegate
 	{
 		Application* application;
 		std::unique_ptr<DisplayLink> link;
-		std::vector<int> answers;
+		std::vector<std::string> answers;
+		int frame = 0;
+		void ask(const std::string& title)
+		{
+			application->showAlert(Alert{title, "Like it?", {"No", "Later", "Yes"}, 1},
+				[this, title](int b) { answers.push_back(title + " " + std::to_string(b)); });
+		}
 		void didFinishLaunching() override
 		{
 			link = application->createDisplayLink([this] {
-				application->showAlert(Alert{"Rate", "Like it?", {"No", "Later", "Yes"}, 1}, [this](int b) { answers.push_back(b); });
+				if (frame == 0)
+				{
+					ask("first");
+					ask("second");
+				}
+				else if (frame == 2)
+					ask("third");
+				++frame;
 			});
 		}
 		void didBecomeActive() override {}
@@ -144,11 +157,12 @@ TEST(HeadlessApplication, AlertsAreAnsweredByTheScriptOrCancelled)
 		void willTerminate() override {}
 	} asker;
 	asker.application = application.get();
-	application->run(asker);
-	// Frame 0's alert is shown and cancelled, frame 1's answered by the script without showing;
-	// answers arrive on the main queue a frame later (frame 2's after the run).
-	EXPECT_EQ((std::vector<int>{1, 2}), asker.answers);
+	// The answer of frame 0 came before any alert: the first is answered with it unshown. The
+	// second shows until frame 1's answer; the third is still up when the run ends, which ends it.
+	EXPECT_EQ(0, application->run(asker));
+	EXPECT_EQ((std::vector<std::string>{"first 0", "second 2"}), asker.answers);
 	auto& headless = static_cast<HeadlessApplication&>(*application);
 	ASSERT_EQ(2u, headless.shownAlerts().size());
-	EXPECT_EQ("Like it?", headless.shownAlerts()[0].message);
+	EXPECT_EQ("second", headless.shownAlerts()[0].title);
+	EXPECT_EQ("third", headless.shownAlerts()[1].title);
 }

@@ -1,5 +1,6 @@
 #include "WorldFixture.h"
 #include <platform/HeadlessApplication.h>
+#include <support/AlertTaps.h>
 #include <world/GameCenter.h>
 #include <algorithm>
 #include <functional>
@@ -65,6 +66,14 @@ protected:
 	{
 		for (int i = 0; i < 100 && !application->mainQueue().empty(); ++i)
 			application->mainQueue().runPending();
+	}
+
+	/** Settles, closing each alert as it comes up as a player tapping its first button would. */
+	void closeAlerts()
+	{
+		settle();
+		while (testsupport::tapAlertButton(*application, 0))
+			settle();
 	}
 
 	std::string calls()
@@ -255,17 +264,17 @@ TEST_F(GameCenterTest, SignInErrorsAreShownOnlyWhenTheyMatter)
 	}
 }
 
-TEST_F(GameCenterTest, ScreensAreMessageBoxesAfterTheTitlesLoad)
+TEST_F(GameCenterTest, ScreensAreAlertsAfterTheTitlesLoad)
 {
 	startRun("Ann");
 	run("world.postHighscore('board.distance', 1234) calls = {}");
 	settle();
 	const std::string log = capture([this] {
 		run("world.showLeaderboards() world.showAchievements()");
-		settle();
+		closeAlerts();
 	}).debug;
 	EXPECT_EQ("hideLoadingLeaderboards, hideLoadingAchievements", calls());
-	// Without a window the screens are written to the log.
+	// Without a window the screens are also written to the log.
 	EXPECT_NE(std::string::npos, log.find("Alert: Leaderboards\n")) << log;
 	EXPECT_NE(std::string::npos, log.find("Distance\n1. Ann  1234\n")) << log;
 	EXPECT_NE(std::string::npos, log.find("Alert: Achievements\n")) << log;
@@ -276,7 +285,7 @@ TEST_F(GameCenterTest, ScreensAreMessageBoxesAfterTheTitlesLoad)
 
 	gameCenter->failNextRequest(GameCenter::Error{GameCenter::Error::OTHER, 5, "Network down"});
 	run("world.showLeaderboards()");
-	settle();
+	closeAlerts();
 	ASSERT_EQ(3u, application->shownAlerts().size());
 	EXPECT_EQ("Network down", application->shownAlerts()[2].title);
 }
@@ -307,7 +316,7 @@ TEST_F(GameCenterTest, WithoutTheServiceTheScreensSayItIsNotAvailable)
 	{
 		startRun("Ann", c.service);
 		run("calls = {} world.showLeaderboards() world.showAchievements()");
-		settle();
+		closeAlerts();
 		EXPECT_EQ("hideLoadingLeaderboards, hideLoadingAchievements", calls()) << c.service;
 		ASSERT_EQ(2u, application->shownAlerts().size()) << c.service;
 		for (const platform::Alert& alert : application->shownAlerts())

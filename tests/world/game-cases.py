@@ -504,14 +504,22 @@ def escape_in_window(case):
 
 
 def screens(case):
-    """The leaderboard screen names the levels as the game does, and the end screen of a lost level
-    lays its two buttons out as a pair, centred."""
-    script = (tap(40, LEADERBOARDS) + tap(70, PLAY) + tap(100, TILES[1])
+    """The leaderboard screen names the levels as the game does and stays drawn over the menu until
+    it is answered, and the end screen of a lost level lays its two buttons out as a pair, centred."""
+    script = (tap(40, LEADERBOARDS) + "50 capture leaderboards.png\n" + tap(52, PLAY) + "60 answer 0\n"
+              + "66 capture menu.png\n" + tap(70, PLAY) + tap(100, TILES[1])
               + "".join(drag(140 + 200 * i, [(240, 576), (240, 600), (240, 620)]) for i in range(3))
               + "900 capture lost.png\n")
     code, log = case.run(script, 910)
     expect(code == 0, f"exit code {code}", log)
     expect("Alert: Leaderboards\nLevel 1\n" in log and "\nlevel_1\n" not in log, "the leaderboard titles", log)
+    # The alert's dark blue panel in the middle of the dimmed menu, which took the tap on Play; gone
+    # once answered.
+    panel = case.pixel("leaderboards.png", (380, 300))
+    expect(panel[0] < 60 and panel[2] > 60, f"no alert panel at (380, 300): {panel}")
+    expect(case.pixel("menu.png", (780, 700)) == BUTTON_ORANGE, "no Leaderboards button at (780, 700)")
+    expect(case.pixel("leaderboards.png", (780, 700)) != BUTTON_ORANGE, "the menu is not dimmed under the alert")
+    expect(case.pixel("menu.png", (380, 330)) == BUTTON_ORANGE, "the alert is still up after its answer")
     expect("Level failed: level_1" in log, "level 1 was not lost", log)
     x, y = END_BUTTONS
     expect(case.pixel("lost.png", (x, y)) != BUTTON_ORANGE, "a button in the middle of the end panel")

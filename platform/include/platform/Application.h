@@ -7,6 +7,7 @@
 #include <platform/LaunchOptions.h>
 #include <platform/MainQueue.h>
 #include <platform/Touch.h>
+#include <platform/views/Screen.h>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -17,6 +18,7 @@
 namespace platform {
 
 class AccelerometerDelegate;
+class AlertView;
 class ApplicationDelegate;
 class DisplayLink;
 class GameService;
@@ -96,8 +98,14 @@ public:
 	// Input goes to the responder (not owned; null drops it).
 	void setResponder(Responder* responder) { m_responder = responder; }
 
-	// Asks the user; the index of the chosen button reaches done on the main thread, later.
+	// Asks the user with an alert drawn over everything, one at a time in the order asked; the index
+	// of the chosen button reaches done on the main thread, later. An answer given ahead (answerAlert)
+	// answers it at once, unshown. An alert that cannot be drawn is answered with its cancel button.
 	void showAlert(const Alert& alert, std::function<void(int button)> done);
+	// The alert on the screen, null when none.
+	const AlertView* shownAlert() const { return m_shownAlert.get(); }
+	// The views drawn over the game.
+	Screen& screen() { return m_screen; }
 
 	std::unique_ptr<DisplayLink> createDisplayLink(std::function<void()> tick);
 	MainQueue& mainQueue() { return m_mainQueue; }
@@ -116,15 +124,16 @@ protected:
 
 	// The backend's loop, between launch and termination.
 	virtual void loop() = 0;
-	// Shows the alert and returns the chosen button.
-	virtual int presentAlert(const Alert& alert) = 0;
+	// An alert has just been put on the screen.
+	virtual void alertShown(const Alert&) {}
 	// Ends a run of the input script whose events from index nextEvent on never ran, after frames
 	// display refreshes: names those events, and fails the run with EXIT_CAPTURE_FAILED when a
 	// capture failed or never ran, also when the application had ended itself with success (an
 	// earlier failure's code stays); otherwise ends it as terminate(0) does.
 	void endScriptedRun(const InputScript& script, size_t nextEvent, int frames, bool captureFailed);
-	// The next alert is answered with this button without being shown.
-	void answerNextAlert(int button) { m_alertAnswers.push_back(button); }
+	// Answers the alert on the screen with this button; with none up, the next alert is answered with
+	// it without being shown.
+	void answerAlert(int button);
 
 	void becomeActive();
 	void resignActive();
@@ -144,6 +153,9 @@ private:
 	// Posts the termination notification and joins the shared background threads, ending the
 	// HTTP transfers they wait for.
 	void endObservers();
+	// Puts the first waiting alert on the screen.
+	void presentNextAlert();
+	void alertAnswered(int button);
 
 	LaunchOptions m_options;
 	ApplicationDelegate* m_delegate = nullptr;
@@ -153,10 +165,19 @@ private:
 	int64_t m_nextReading = 0;
 	std::vector<DisplayLink*> m_displayLinks;
 	std::deque<int> m_alertAnswers;
+	struct WaitingAlert
+	{
+		Alert alert;
+		std::function<void(int button)> done;
+	};
+	std::deque<WaitingAlert> m_waitingAlerts;
 	MainQueue m_mainQueue;
 	// After the queue: it withdraws its completions from the queue when destroyed.
 	std::unique_ptr<GameService> m_gameService;
 	AudioSession m_audioSession;
+	// After the queue: the views' actions may post to it.
+	Screen m_screen{SCREEN_WIDTH, SCREEN_HEIGHT};
+	std::shared_ptr<AlertView> m_shownAlert;
 	bool m_active = false;
 	bool m_terminating = false;
 	int m_exitCode = 0;

@@ -28,15 +28,15 @@ public:
 	std::unique_ptr<GLContext> createGLContext() override;
 
 	const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
-	// Alerts that were shown, in order; each is written to the standard error and answered with
-	// its cancel button.
+	// Alerts that were shown, in order; each is also written to the standard error, and stays up
+	// until the input script's answer or a tap on one of its buttons.
 	const std::vector<Alert>& shownAlerts() const { return m_shownAlerts; }
 	// Called by the drawable as it goes.
 	void drawableDestroyed(HeadlessDrawable* drawable);
 
 protected:
 	void loop() override;
-	int presentAlert(const Alert& alert) override;
+	void alertShown(const Alert& alert) override;
 
 private:
 	void deliver(const ScriptEvent& event);

@@ -16,10 +16,11 @@ public:
 	typedef void (*Proc)();
 
 	/**
-	 * Opens the surfaceless display and makes a new ES 1.1 context current.
+	 * Opens the surfaceless display and makes a new ES 1.1 context current, sharing its textures
+	 * with another context when one is given.
 	 * Throws lang::Exception "Failed to create headless GL context: {0}" naming the failed step.
 	 */
-	HeadlessGLContext();
+	explicit HeadlessGLContext(const HeadlessGLContext* shareWith = nullptr);
 
 	/** Releases the context; the display is given up with the last live context. */
 	~HeadlessGLContext();

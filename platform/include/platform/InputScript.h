@@ -20,7 +20,7 @@ struct ScriptEvent
 		Become,		// the application gets the focus back
 		Close,		// the user closes the application
 		Capture,	// name: write the picture shown after this refresh to a PNG file
-		Answer,		// button: the answer to the next alert, which is then not shown
+		Answer,		// button: the answer to the alert up, or else to the next alert, which is then not shown
 		Notify,		// name: a local notification arrives, carrying this event name unless it is empty
 	};
 

@@ -43,14 +43,14 @@ std::unique_ptr<GLContext> HeadlessApplication::createGLContext()
 	return drawable;
 }
 
-// Without a window an alert, the game service's screens among them, is a log of its title and text.
-int HeadlessApplication::presentAlert(const Alert& alert)
+// Without a window an alert, the game service's screens among them, is also a log of its title and
+// text.
+void HeadlessApplication::alertShown(const Alert& alert)
 {
 	m_shownAlerts.push_back(alert);
 	std::fprintf(stderr, "Alert: %s\n", alert.title.c_str());
 	if (!alert.message.empty())
 		std::fprintf(stderr, "%s%s", alert.message.c_str(), alert.message.back() == '\n' ? "" : "\n");
-	return alert.cancelButton;
 }
 
 void HeadlessApplication::drawableDestroyed(HeadlessDrawable* drawable)
@@ -118,7 +118,7 @@ void HeadlessApplication::deliver(const ScriptEvent& event)
 		terminate(0);
 		break;
 	case ScriptEvent::Kind::Answer:
-		answerNextAlert(event.button);
+		answerAlert(event.button);
 		break;
 	case ScriptEvent::Kind::Notify:
 		dispatchNotification(event.name);

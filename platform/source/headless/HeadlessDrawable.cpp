@@ -1,5 +1,6 @@
 #include "HeadlessDrawable.h"
 #include <platform/HeadlessApplication.h>
+#include <platform/views/Screen.h>
 #include <EGL/egl.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -29,6 +30,13 @@ HeadlessDrawable::HeadlessDrawable(HeadlessApplication& application) :
 
 HeadlessDrawable::~HeadlessDrawable()
 {
+	if (m_presentContext)
+	{
+		m_presentContext->makeCurrent();
+		m_compositor.reset();
+		m_presentContext.reset();
+		m_context.makeCurrent();
+	}
 	if (m_readFramebuffer && makeCurrent())
 		extensionProc<PFNGLDELETEFRAMEBUFFERSOESPROC>("glDeleteFramebuffersOES")(1, &m_readFramebuffer);
 	if (s_current == this)
@@ -62,6 +70,19 @@ bool HeadlessDrawable::present(unsigned texture)
 	// gather frame after frame into one ever larger batch and take its memory back from the
 	// system each time it finally draws them.
 	glFlush();
+	Screen& screen = m_application.screen();
+	if (!screen.visible())
+		return true;
+	if (m_presentContext)
+		m_presentContext->makeCurrent();
+	else
+	{
+		m_presentContext = std::make_unique<HeadlessGLContext>(&m_context);
+		m_compositor = std::make_unique<ScreenCompositor>();
+	}
+	m_compositor->composite(screen, texture);
+	glFlush();
+	m_context.makeCurrent();
 	return true;
 }
 

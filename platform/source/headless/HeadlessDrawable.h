@@ -3,7 +3,9 @@
 
 #include <platform/GLContext.h>
 #include <platform/HeadlessGLContext.h>
+#include "../ScreenCompositor.h"
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -11,7 +13,7 @@ namespace platform {
 class HeadlessApplication;
 
 // The GL context of the headless application: surfaceless, its drawable only read back when a
-// frame is captured. Owned by the view that draws with it.
+// frame is captured; the views over the game are laid into the presented picture. Owned by the view that draws with it.
 class HeadlessDrawable : public GLContext
 {
 public:
@@ -31,6 +33,10 @@ public:
 private:
 	HeadlessApplication& m_application;
 	HeadlessGLContext m_context;
+	// Lays the views over the presented picture, made when views first show: the game's own
+	// context keeps its GL state untouched.
+	std::unique_ptr<HeadlessGLContext> m_presentContext;
+	std::unique_ptr<ScreenCompositor> m_compositor;
 	unsigned m_presented = 0;
 	unsigned m_readFramebuffer = 0;
 	int m_presents = 0;

@@ -33,7 +33,7 @@ static EGLDisplay openSurfacelessDisplay()
 	return display;
 }
 
-HeadlessGLContext::HeadlessGLContext() :
+HeadlessGLContext::HeadlessGLContext(const HeadlessGLContext* shareWith) :
 	m_display(nullptr),
 	m_context(nullptr)
 {
@@ -57,7 +57,8 @@ HeadlessGLContext::HeadlessGLContext() :
 	else
 	{
 		const EGLint contextAttributes[] = { EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE };
-		m_context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+		m_context = eglCreateContext(display, config, shareWith ? (EGLContext)shareWith->m_context : EGL_NO_CONTEXT,
+			contextAttributes);
 		if (m_context == EGL_NO_CONTEXT)
 			failedStep = "eglCreateContext";
 		else if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, (EGLContext)m_context))

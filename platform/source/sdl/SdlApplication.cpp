@@ -105,34 +105,6 @@ std::string SdlApplication::takeCapture()
 	return path;
 }
 
-// The box blocks the main thread until the user answers, as a modal alert blocks the user.
-int SdlApplication::presentAlert(const Alert& alert)
-{
-	std::vector<SDL_MessageBoxButtonData> buttons;
-	for (size_t i = 0; i < alert.buttons.size(); ++i)
-	{
-		SDL_MessageBoxButtonData button{};
-		button.buttonid = static_cast<int>(i);
-		button.text = alert.buttons[i].c_str();
-		if (button.buttonid == alert.cancelButton)
-			button.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-		if (i + 1 == alert.buttons.size())
-			button.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-		buttons.push_back(button);
-	}
-	SDL_MessageBoxData box{};
-	box.flags = SDL_MESSAGEBOX_INFORMATION;
-	box.window = m_window;
-	box.title = alert.title.c_str();
-	box.message = alert.message.c_str();
-	box.numbuttons = static_cast<int>(buttons.size());
-	box.buttons = buttons.data();
-	int chosen = -1;
-	if (sdl().SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
-		return alert.cancelButton;
-	return chosen;
-}
-
 void SdlApplication::loop()
 {
 	const int frames = options().frames;
@@ -340,7 +312,7 @@ void SdlApplication::inject(const ScriptEvent& scripted)
 		m_captures.push_back(scripted.name);
 		return;
 	case ScriptEvent::Kind::Answer:
-		answerNextAlert(scripted.button);
+		answerAlert(scripted.button);
 		return;
 	case ScriptEvent::Kind::Notify:
 		dispatchNotification(scripted.name);

@@ -36,7 +36,6 @@ public:
 
 protected:
 	void loop() override;
-	int presentAlert(const Alert& alert) override;
 
 private:
 	void handle(const SDL_Event& event);

@@ -2,6 +2,7 @@
 #include "SdlApplication.h"
 #include "SdlLibrary.h"
 #include "../PngWriter.h"
+#include <platform/views/Screen.h>
 #include <GLES/gl.h>
 #include <cstdio>
 #include <stdexcept>
@@ -31,6 +32,8 @@ SdlDrawable::SdlDrawable(SdlApplication& application, SDL_Window* window) :
 
 SdlDrawable::~SdlDrawable()
 {
+	sdl().SDL_GL_MakeCurrent(m_window, m_presentContext);
+	m_compositor.reset();
 	sdl().SDL_GL_MakeCurrent(m_window, nullptr);
 	sdl().SDL_GL_DeleteContext(m_presentContext);
 	sdl().SDL_GL_DeleteContext(m_context);
@@ -56,6 +59,9 @@ bool SdlDrawable::present(unsigned texture)
 	glFlush();
 	if (sdl().SDL_GL_MakeCurrent(m_window, m_presentContext) != 0)
 		return false;
+	Screen& screen = m_application.screen();
+	if (screen.visible())
+		m_compositor->composite(screen, texture);
 	drawPicture(texture);
 	const std::string capturePath = m_application.takeCapture();
 	if (!capturePath.empty())

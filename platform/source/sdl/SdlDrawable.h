@@ -2,7 +2,9 @@
 #define PLATFORM_SDLDRAWABLE_H
 
 #include <platform/GLContext.h>
+#include "../ScreenCompositor.h"
 #include <SDL.h>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -11,7 +13,8 @@ class SdlApplication;
 
 // The GL context of the window: the application draws with one context into its drawable
 // texture; present draws that texture turned into the window with a second context that shares
-// it, so the application's GL state is never disturbed. Owned by the view that draws with it.
+// it, so the application's GL state is never disturbed; the views over the game are laid into
+// that texture first. Owned by the view that draws with it.
 class SdlDrawable : public GLContext
 {
 public:
@@ -32,6 +35,8 @@ private:
 	SDL_Window* m_window;
 	SDL_GLContext m_context = nullptr;
 	SDL_GLContext m_presentContext = nullptr;
+	// Its GL objects belong to the present context.
+	std::unique_ptr<ScreenCompositor> m_compositor = std::make_unique<ScreenCompositor>();
 };
 
 } // platform

@@ -1,0 +1,194 @@
+#include "ViewPixels.h"
+#include "headless/HeadlessDrawable.h"
+#include <platform/Application.h>
+#include <platform/ApplicationDelegate.h>
+#include <platform/DisplayLink.h>
+#include <platform/HeadlessApplication.h>
+#include <platform/Responder.h>
+#include <platform/views/AlertView.h>
+#include <platform/views/Button.h>
+#include <platform/views/Label.h>
+#include <support/TemporaryDirectory.h>
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <EGL/egl.h>
+#include <gtest/gtest.h>
+#include <fstream>
+#include <sstream>
+
+using namespace platform;
+
+namespace
+{
+
+bool inside(const Rect& inner, const Rect& outer)
+{
+	return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+}
+
+Rect offset(const Rect& r, const Rect& by)
+{
+	return {r.x + by.x, r.y + by.y, r.width, r.height};
+}
+
+// Shows one alert at the first refresh and records the answers and the touches the game gets.
+class AlertAsker : public ApplicationDelegate, public Responder
+{
+public:
+	AlertAsker(Application& application, Alert alert) : m_application(application), m_alert(std::move(alert)) {}
+
+	void didFinishLaunching() override
+	{
+		m_application.setResponder(this);
+		m_link = m_application.createDisplayLink([this] {
+			if (m_frame++ == 0)
+				m_application.showAlert(m_alert, [this](int button) { log << "answer " << button << "\n"; });
+		});
+	}
+	void didBecomeActive() override {}
+	void willResignActive() override {}
+	void willTerminate() override {}
+	void touches(TouchPhase phase, const std::vector<Touch>&) override { log << "game touch " << static_cast<int>(phase) << "\n"; }
+	void key(const std::string& name, bool down) override { log << "game key " << name << " " << down << "\n"; }
+	void wheel(int) override {}
+
+	std::ostringstream log;
+
+private:
+	Application& m_application;
+	Alert m_alert;
+	std::unique_ptr<DisplayLink> m_link;
+	int m_frame = 0;
+};
+
+std::string run(const Alert& alert, const std::string& script)
+{
+	static const testsupport::TemporaryDirectory directory;
+	LaunchOptions options;
+	options.headless = true;
+	options.frames = 6;
+	options.script = directory.file("alert.script");
+	std::ofstream(options.script) << script;
+	HeadlessApplication application(options);
+	AlertAsker asker(application, alert);
+	application.run(asker);
+	return asker.log.str();
+}
+
+} // namespace
+
+TEST(Alerts, EveryAlertFitsItsScreenAndKeepsItsButtons)
+{
+	const std::string longText(10000, 'M');
+	struct Case
+	{
+		Rect screen;
+		std::string title;
+		std::string message;
+		size_t buttons;
+	} cases[] = {
+		{{0, 0, 1024, 768}, "Leaderboards", "Level 1\n  Player 20530", 1},
+		{{0, 0, 1024, 768}, "", "You will now be taken to the store.", 2},
+		{{0, 0, 1024, 768}, "No buttons", "", 0},
+		{{0, 0, 1024, 768}, "Ten", "Choose", 10},
+		{{0, 0, 768, 1024}, "Long", longText, 3},
+		{{0, 0, 1024, 768}, longText, longText, 10},
+		{{0, 0, 400, 300}, "Small screen", longText, 10},
+	};
+	for (const Case& c : cases)
+	{
+		Alert alert{c.title, c.message, {}, 0};
+		for (size_t i = 0; i < c.buttons; ++i)
+			alert.buttons.push_back("Button " + std::to_string(i));
+		const AlertView view(alert, c.screen, [](int) {});
+		const Rect screen{0, 0, c.screen.width, c.screen.height};
+		const Rect panel = view.panelFrame();
+		SCOPED_TRACE(c.title.substr(0, 20) + " / " + std::to_string(c.buttons));
+		EXPECT_TRUE(inside(panel, {AlertView::SCREEN_MARGIN, AlertView::SCREEN_MARGIN, screen.width - 2 * AlertView::SCREEN_MARGIN,
+			screen.height - 2 * AlertView::SCREEN_MARGIN}));
+		EXPECT_TRUE(inside(offset(view.titleLabel()->frame(), panel), panel));
+		EXPECT_TRUE(inside(offset(view.messageLabel()->frame(), panel), panel));
+		ASSERT_EQ(c.buttons, view.buttons().size());
+		for (size_t i = 0; i < c.buttons; ++i)
+		{
+			const Rect button = offset(view.buttons()[i]->frame(), panel);
+			EXPECT_TRUE(inside(button, panel)) << i;
+			EXPECT_GT(button.height, 0) << i;
+			if (i > 0)
+			{
+				EXPECT_TRUE(button.intersected(offset(view.buttons()[i - 1]->frame(), panel)).isEmpty()) << i;
+			}
+		}
+	}
+}
+
+TEST(Alerts, AnAlertTakesEveryTouchUntilOneOfItsButtonsAnswersIt)
+{
+	const Alert alert{"Leaderboards", "Level 1", {"Done", "More"}, 0};
+	const AlertView layout(alert, Rect{0, 0, 768, 1024}, [](int) {});
+	const Rect more = offset(layout.buttons()[1]->frame(), layout.panelFrame());
+	std::ostringstream script;
+	// A finger beside the panel, then a tap on More, then a finger beside the panel again.
+	script << "1 touch began 0 20 20\n1 touch ended 0 20 20\n"
+		   << "2 key down A\n"
+		   << "3 touch began 1 " << more.centre().x << " " << more.centre().y << "\n"
+		   << "3 touch ended 1 " << more.centre().x << " " << more.centre().y << "\n"
+		   << "5 touch began 2 20 20\n";
+	EXPECT_EQ("answer 1\ngame touch 0\n", run(alert, script.str()));
+}
+
+TEST(Alerts, TheScriptsAnswerOrEscapeAnswersTheAlertUp)
+{
+	const Alert alert{"Rate", "Like it?", {"No", "Later", "Yes"}, 1};
+	EXPECT_EQ("answer 2\n", run(alert, "2 answer 2\n3 answer 0\n"));
+	EXPECT_EQ("answer 1\n", run(alert, "2 key down ESCAPE\n"));
+	EXPECT_EQ("answer 2\n", run(alert, "2 key down RETURN\n"));
+	EXPECT_EQ("answer 0\n", run(Alert{"Nothing to press", "", {}, 0}, "1 answer 0\n"));
+	EXPECT_EQ("", run(alert, ""));
+}
+
+TEST(Alerts, AnAlertIsLaidOverThePresentedPicture)
+{
+	LaunchOptions options;
+	options.headless = true;
+	HeadlessApplication application(options);
+	std::unique_ptr<GLContext> context = application.createGLContext();
+	auto& drawable = static_cast<HeadlessDrawable&>(*context);
+	const auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
+	GLuint texture = 0, framebuffer = 0;
+	glGenTextures(1, &texture);
+	glBindTexture(GL_TEXTURE_2D, texture);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Application::SCREEN_WIDTH, Application::SCREEN_HEIGHT, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+	reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(eglGetProcAddress("glGenFramebuffersOES"))(1, &framebuffer);
+	bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+	reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>(eglGetProcAddress("glFramebufferTexture2DOES"))(GL_FRAMEBUFFER_OES,
+		GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
+	glClearColor(1, 0, 0, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
+
+	// No view shows: the picture is presented as drawn.
+	drawable.present(texture);
+	std::vector<uint8_t> pixels = drawable.readPresented();
+	auto at = [&](int x, int y) {
+		const uint8_t* p = &pixels[(static_cast<size_t>(Application::SCREEN_HEIGHT - 1 - y) * Application::SCREEN_WIDTH + x) * 4];
+		return Pixel{p[0], p[1], p[2], 255};
+	};
+	EXPECT_EQ((Pixel{255, 0, 0, 255}), at(10, 10));
+
+	application.showAlert(Alert{"Leaderboards", "Level 1", {"Done"}, 0}, [](int) {});
+	ASSERT_TRUE(application.shownAlert());
+	const Rect panel = application.shownAlert()->panelFrame();
+	bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+	glClear(GL_COLOR_BUFFER_BIT);
+	drawable.present(texture);
+	pixels = drawable.readPresented();
+	// The screen is dimmed to 60 %; the panel is dark blue.
+	EXPECT_TRUE(near(Pixel{153, 0, 0, 255}, at(10, 10))) << at(10, 10);
+	const Pixel panelPixel = at(static_cast<int>(panel.x + 6), static_cast<int>(panel.centre().y));
+	EXPECT_LT(panelPixel.r, 80) << panelPixel;
+	EXPECT_GT(panelPixel.b, 60) << panelPixel;
+
+	bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+	reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(eglGetProcAddress("glDeleteFramebuffersOES"))(1, &framebuffer);
+	glDeleteTextures(1, &texture);
+}
