@@ -503,6 +503,17 @@ def escape_in_window(case):
     expect(lines_in_order(log, ["Level level_1 loaded", "Level paused", "Level resumed"]), "Escape did not pause and resume", log)
 
 
+def leaderboards_in_window(case):
+    """In a window on a virtual X server, which has no fonts of its own, the leaderboard screen is
+    drawn over the menu and Escape closes it."""
+    script = tap(40, LEADERBOARDS) + "50 capture leaderboards.png\n" + key(60, "ESCAPE") + "70 capture menu.png\n80 close\n"
+    code, log = case.run(script, 100, window=True)
+    expect(code == 0, f"exit code {code}", log)
+    panel = case.pixel("leaderboards.png", (380, 300))
+    expect(panel[0] < 60 and panel[2] > 60, f"no alert panel at (380, 300): {panel}", log)
+    expect(case.pixel("menu.png", (380, 330)) == BUTTON_ORANGE, "the alert is still up after Escape", log)
+
+
 def screens(case):
     """The leaderboard screen names the levels as the game does and stays drawn over the menu until
     it is answered, and the end screen of a lost level lays its two buttons out as a pair, centred."""
@@ -560,7 +571,7 @@ def won_level(case, level):
 
 CASES = {f.__name__: f for f in [pause_and_resume, quick_clicks, notice_tap, broken_level, unwritable_documents, cancelled_touch, failing_update,
                                  wrong_saves, unusable_saves, messages, save_and_quit_failing, release_and_press, options,
-                                 back_key_and_focus, escape_in_window, screens, won_level]}
+                                 back_key_and_focus, escape_in_window, leaderboards_in_window, screens, won_level]}
 
 
 def main(argv):
