@@ -219,7 +219,7 @@ local function buttonAt(x, y)
 end
 
 local function inMenus()
-	return game.state == "menu" or game.state == "levels" or game.state == "scores"
+	return game.state == "menu" or game.state == "levels" or game.state == "scores" or game.state == "news"
 end
 
 -- Where the menus show the notice, in screen pixels; it stands over the buttons beneath it.
@@ -365,7 +365,7 @@ end
 ----------------------------------------------------------------------------------------------
 -- Screens
 
-local showMenu, showLevels, showScores, startLevel
+local showMenu, showLevels, showScores, showNews, startLevel
 
 local function clearScreen()
 	game.buttons = {}
@@ -449,6 +449,53 @@ showMenu = function()
 	button("ACHIEVEMENTS", 20, screenHeight - 74, 230, 54, function()
 		showAchievements()
 	end)
+	button("NEWS", screenWidth - 200, 20, 180, 54, function()
+		logAnalyticsEvent("menu_news")
+		showNews()
+	end)
+end
+
+-- The news: the page shipped with the game in a web view over the menu, shown once it has loaded;
+-- Close takes it away. Its rectangle is in screen pixels.
+local NEWS_PAGE = "news/news.html"
+local NEWS_AREA = { x = 112, y = 90, w = 800, h = 520 }
+-- Seconds the news may take to load before the menu says it cannot be shown.
+local NEWS_PATIENCE = 10
+
+local function closeNews()
+	hideNelmaNews()
+	destroyNelmaNews()
+	showMenu()
+end
+
+showNews = function()
+	clearScreen()
+	game.state = "news"
+	game.newsWait = 0
+	local area = NEWS_AREA
+	-- The view takes origin x, origin y, then the height and the width.
+	createNelmaNews(area.x, area.y, area.h, area.w)
+	loadNelmaNewsContent(NEWS_PAGE)
+	button("CLOSE", screenWidth / 2 - 100, area.y + area.h + 24, 200, 54, closeNews)
+end
+
+local function updateNews(dt)
+	if nelmaNewsURLIsLoaded and not nelmaNewsIsShown then
+		showNelmaNews()
+	end
+	game.newsWait = game.newsWait + dt
+	if keyPressed.KEY_BACK then
+		closeNews()
+	end
+end
+
+local function drawNews()
+	if not nelmaNewsIsShown then
+		local area = NEWS_AREA
+		drawPanel(area.x, area.y, area.w, area.h)
+		local key = game.newsWait > NEWS_PATIENCE and "NEWS_UNAVAILABLE" or "NEWS_LOADING"
+		drawText(key, area.x + area.w / 2, area.y + area.h / 2, "VCENTER", "HCENTER")
+	end
 end
 
 showLevels = function()
@@ -1011,6 +1058,12 @@ function update(dt)
 	end
 	if inMenus() then
 		spawnMenuParticles(dt)
+		if game.state == "news" then
+			updateNews(dt)
+			if game.state ~= "news" then
+				return
+			end
+		end
 		handleButtons()
 		return
 	end
@@ -1364,6 +1417,8 @@ function draw()
 		elseif game.state == "levels" then
 			drawTitle()
 			drawText("CHOOSE_LEVEL", screenWidth / 2, 175, "VCENTER", "HCENTER")
+		elseif game.state == "news" then
+			drawNews()
 		else
 			drawScores()
 		end

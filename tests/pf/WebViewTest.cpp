@@ -67,19 +67,19 @@ TEST_F(WebViewTest, LinksFollowTheObserversDecision)
 	NMWebViewController& controller = view->impl()->controller();
 	const lang::String url("https://example.org/next");
 
-	EXPECT_FALSE(controller.shouldStartLoad(url, NMWebViewController::NAVIGATION_LINK_CLICKED));
-	EXPECT_TRUE(controller.shouldStartLoad(url, NMWebViewController::NAVIGATION_FORM_SUBMITTED));
-	EXPECT_TRUE(controller.shouldStartLoad(url, NMWebViewController::NAVIGATION_OTHER));
+	EXPECT_FALSE(controller.shouldStartLoadWithRequest(url, NMWebViewController::NAVIGATION_LINK_CLICKED));
+	EXPECT_TRUE(controller.shouldStartLoadWithRequest(url, NMWebViewController::NAVIGATION_FORM_SUBMITTED));
+	EXPECT_TRUE(controller.shouldStartLoadWithRequest(url, NMWebViewController::NAVIGATION_OTHER));
 	ASSERT_EQ(1u, application->openedURLs().size());
 
 	Observer observer;
 	observer.openLinks = false;
 	view->setObserver(&observer);
 	view->setObserver(nullptr);
-	EXPECT_FALSE(controller.shouldStartLoad(url, NMWebViewController::NAVIGATION_LINK_CLICKED));
+	EXPECT_FALSE(controller.shouldStartLoadWithRequest(url, NMWebViewController::NAVIGATION_LINK_CLICKED));
 	EXPECT_EQ(1u, application->openedURLs().size());
 	observer.openLinks = true;
-	EXPECT_FALSE(controller.shouldStartLoad(url, NMWebViewController::NAVIGATION_LINK_CLICKED));
+	EXPECT_FALSE(controller.shouldStartLoadWithRequest(url, NMWebViewController::NAVIGATION_LINK_CLICKED));
 	EXPECT_EQ(2u, application->openedURLs().size());
 	EXPECT_EQ((std::vector<std::string>{"link https://example.org/next", "link https://example.org/next"}), observer.events);
 }

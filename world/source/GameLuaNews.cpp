@@ -1,11 +1,31 @@
 #include <world/GameLua.h>
 
 #include <lang/Truncate.h>
+#include <framework/App.h>
+#include <climits>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 // The news page is recognised by its title, exactly.
 const char* const NEWS_TITLE = "Nelma News [hjsdu]";
+
+// An address with no scheme names a file of the game's data, which the page loads from the file
+// system: the news page ships with the game.
+lang::String addressOf(const lang::String& url, const framework::App& app)
+{
+	const std::string text(url.c_str(), static_cast<size_t>(url.length()));
+	if (text.empty() || text.find("://") != std::string::npos)
+		return url;
+	const lang::String path = app.path(url);
+	std::string absolute(path.c_str(), static_cast<size_t>(path.length()));
+	char folder[PATH_MAX];
+	if (absolute[0] != '/' && getcwd(folder, sizeof folder))
+		absolute = std::string(folder) + "/" + absolute;
+	const std::string address = "file://" + absolute;
+	return lang::String(address.c_str(), static_cast<int>(address.size()));
+}
 
 } // namespace
 
@@ -29,7 +49,7 @@ void GameLua::loadNelmaNewsContent(const lang::String& url)
 	if (!m_newsView)
 		return;
 	setBoolean("nelmaNewsURLIsLoaded", false);
-	m_newsView->loadUrl(url);
+	m_newsView->loadUrl(addressOf(url, *m_app));
 }
 
 void GameLua::reloadNelmaNewsContent()
