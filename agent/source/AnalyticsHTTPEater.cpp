@@ -1,5 +1,54 @@
 #include <agent/AnalyticsHTTPEater.h>
+#include <platform/Application.h>
 #include <platform/HttpFetch.h>
+#include <platform/views/WebPageView.h>
+#include <memory>
+#include <set>
+#include <typeinfo>
+
+namespace {
+
+// A web view that loads one address, hidden and held only until its load has ended. Main thread only.
+class WebViewLoad : public platform::WebPageDelegate
+{
+public:
+	static void start(const std::string& url)
+	{
+		auto load = std::make_unique<WebViewLoad>();
+		load->m_view->setHidden(true);
+		load->m_view->setDelegate(load.get());
+		WebViewLoad* started = load.get();
+		loads().insert(std::move(load));
+		started->m_view->loadUrl(url);
+	}
+
+private:
+	static std::set<std::unique_ptr<WebViewLoad>>& loads()
+	{
+		static std::set<std::unique_ptr<WebViewLoad>> running;
+		return running;
+	}
+
+	bool shouldStartLoad(const std::string&, platform::WebNavigationType) override { return true; }
+	void didFinishLoad() override { end(); }
+	void didFailLoad(const std::string&) override { end(); }
+
+	// The view goes with this: the engine calls nothing after that.
+	void end()
+	{
+		auto& running = loads();
+		for (auto load = running.begin(); load != running.end(); ++load)
+			if (load->get() == this)
+			{
+				running.erase(load);
+				return;
+			}
+	}
+
+	const std::shared_ptr<platform::WebPageView> m_view = std::make_shared<platform::WebPageView>(platform::Rect{10, 10, 10, 10});
+};
+
+} // namespace
 
 AnalyticsHTTPResponse AnalyticsHTTPEater::get(const std::string& url, const AnalyticsHTTPResponse::Headers& headerFields)
 {
@@ -27,6 +76,22 @@ AnalyticsHTTPResponse AnalyticsHTTPEater::sendMethod(const std::string& method, 
 	if (!result.answered)
 		return AnalyticsHTTPResponse("", static_cast<int>(result.status), {}, result.error.empty() ? "No answer" : result.error);
 	return AnalyticsHTTPResponse(result.body, static_cast<int>(result.status), result.headers, "");
+}
+
+std::optional<AnalyticsHTTPResponse> AnalyticsHTTPEater::sendMethod(const std::string& method, const std::string& url,
+	const std::string& body, const AnalyticsHTTPResponse::Headers& headerFields, int timeoutSeconds, bool useWebView)
+{
+	if (!useWebView)
+		return sendMethod(method, url, body, headerFields, timeoutSeconds);
+	platform::Application* application = platform::Application::shared();
+	if (!application)
+		return std::nullopt;
+	const auto load = [url] { WebViewLoad::start(url); };
+	if (application->onMainThread())
+		load();
+	else
+		application->mainQueue().postAndWait(&typeid(WebViewLoad), load);
+	return std::nullopt;
 }
 
 std::string AnalyticsHTTPEater::queryDictionaryToString(const std::map<std::string, std::string>& query)

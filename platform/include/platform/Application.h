@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -109,6 +110,8 @@ public:
 
 	std::unique_ptr<DisplayLink> createDisplayLink(std::function<void()> tick);
 	MainQueue& mainQueue() { return m_mainQueue; }
+	// Whether the calling thread is the one that made the application and runs its loop.
+	bool onMainThread() const { return std::this_thread::get_id() == m_mainThread; }
 	// The device's game service, made on first use from the launch options: the local player is
 	// --player (else "Player" when headless, the login name with a window) and its store is
 	// "game-service.txt" in the library directory.
@@ -158,6 +161,7 @@ private:
 	void alertAnswered(int button);
 
 	LaunchOptions m_options;
+	const std::thread::id m_mainThread = std::this_thread::get_id();
 	ApplicationDelegate* m_delegate = nullptr;
 	Responder* m_responder = nullptr;
 	AccelerometerDelegate* m_accelerometer = nullptr;
