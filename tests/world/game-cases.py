@@ -453,17 +453,20 @@ def save_and_quit_failing(case):
 
 
 def release_and_press(case):
-    """A release of the aim and a new press within one frame: the release fires the shot aimed where
-    it was let go, and the press is the trick of the orb just fired. The press is on the launch
-    point, where a pull would fire nothing."""
+    """A release of the aim and a new press within one frame, headless and in a window (where the
+    script's touches reach the game as the mouse's do, through the window system's event queue):
+    the release fires the shot aimed where it was let go, and the press is the trick of the orb just
+    fired. The press is on the launch point, where a pull would fire nothing."""
     # The drag's release comes at frame 154; the press after it in the script, in the same frame.
     x, y = FIRST_SHOT[0]
     script = into_level(1) + drag(140, FIRST_SHOT) + f"154 touch began 0 {x} {y}\n160 touch ended 0 {x} {y}\n"
-    code, log = case.run(script, 200)
-    expect(code == 0, f"exit code {code}", log)
-    shots = [line for line in log.splitlines() if "name=shot " in line]
-    expect(len(shots) == 1, "the aimed shot was not fired", log)
-    expect(lines_in_order(log, [shots[0], "Shot 1: the orb's trick (boost)"]), "the press was not the orb's trick", log)
+    for window in [False, True]:
+        where = "in a window" if window else "headless"
+        code, log = case.run(script, 200, window=window)
+        expect(code == 0, f"exit code {code} {where}", log)
+        shots = [line for line in log.splitlines() if "name=shot " in line]
+        expect(len(shots) == 1, f"the aimed shot was not fired {where}", log)
+        expect(lines_in_order(log, [shots[0], "Shot 1: the orb's trick (boost)"]), f"the press was not the orb's trick {where}", log)
 
 
 def options(case):
