@@ -121,18 +121,19 @@ void WebEngine::releaseViews()
 void WebEngine::pump()
 {
 	const bool ended = !s_engine;
-	if (s_engine)
-		s_engine->servePages();
+	servePages();
 	if (webLibraryLoaded())
 		iterate(webLibrary());
-	if (ended && s_link)
+	if (ended && !s_engine && s_link)
 		s_link->invalidate();
 }
 
 void WebEngine::servePages()
 {
+	if (!s_engine)
+		return;
 	// A report may destroy any page, and the engine with the last: each is looked for again.
-	const std::vector<WebPage*> pages = m_pages;
+	const std::vector<WebPage*> pages = s_engine->m_pages;
 	for (WebPage* page : pages)
 	{
 		if (!s_engine || std::find(s_engine->m_pages.begin(), s_engine->m_pages.end(), page) == s_engine->m_pages.end())

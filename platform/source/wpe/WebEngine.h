@@ -39,7 +39,7 @@ private:
 	static void followApplication();
 	static void releaseViews();
 	// The pages' own reports, and the pictures they let the engine send.
-	void servePages();
+	static void servePages();
 	// The main context's ready work, within the pump's bounds.
 	static void iterate(const WebLibrary& web);
 
