@@ -87,6 +87,10 @@ Application::Application(const LaunchOptions& options) :
 
 Application::~Application()
 {
+	// A link that outlives the application stops instead of reaching it.
+	const std::vector<DisplayLink*> links = m_displayLinks;
+	for (DisplayLink* link : links)
+		link->invalidate();
 	s_shared = nullptr;
 }
 

@@ -40,3 +40,16 @@ TEST(DisplayLink, FiresEveryFrameIntervalRefreshesUntilInvalidated)
 		EXPECT_FALSE(link->valid());
 	}
 }
+
+// A link whose application went first is invalid, and its owner can still refresh and destroy it.
+TEST(DisplayLink, OutlivesItsApplicationSafely)
+{
+	auto application = headless();
+	int ticks = 0;
+	auto link = application->createDisplayLink([&] { ++ticks; });
+	application.reset();
+	EXPECT_FALSE(link->valid());
+	link->refresh();
+	EXPECT_EQ(0, ticks);
+	link.reset();
+}

@@ -8,7 +8,7 @@ namespace platform {
 class Application;
 
 // A timer that fires on display refreshes, owned by whoever asked the application for it; it stops
-// firing when invalidated or destroyed.
+// firing when invalidated or destroyed, or when the application goes.
 class DisplayLink
 {
 public:

@@ -1,0 +1,110 @@
+#ifndef PLATFORM_WEBPAGE_H
+#define PLATFORM_WEBPAGE_H
+
+#include <platform/Touch.h>
+#include <platform/WebPageDelegate.h>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _WebKitWebView;
+
+namespace platform {
+
+class WebEngine;
+
+// A web page rendered off screen by the system's web engine, its pictures copied into frame() for
+// the owner to draw; owned by its creator, main thread only. The engine (its library, its web and
+// network processes) starts with the first page that lives and ends with the last; everything the
+// engine does reaches the owner through pump(), which the shared application's display refresh
+// calls while a page lives. An engine that cannot start makes every load fail with the reason.
+class WebPage
+{
+public:
+	// One picture of the page: ARGB32 premultiplied, in memory B, G, R, A (cairo's
+	// CAIRO_FORMAT_ARGB32 and GL's BGRA on this little-endian machine), rows stride bytes apart,
+	// top row first. A page without a background of its own is transparent.
+	struct Frame
+	{
+		int width = 0;
+		int height = 0;
+		int stride = 0;
+		std::vector<uint8_t> pixels;
+		// Counts the pictures so far; 0 before the first.
+		uint64_t serial = 0;
+	};
+
+	// At most this many of the main context's iterations, and no more after this long, in one pump
+	// (microseconds).
+	static constexpr int PUMP_ITERATIONS = 64;
+	static constexpr int64_t PUMP_BUDGET_MICROSECONDS = 4000;
+
+	// A page of width × height pixels (each at least 1) that reports to delegate.
+	WebPage(int width, int height, WebPageDelegate& delegate);
+	// No call to the delegate and no script answer comes after this.
+	~WebPage();
+	WebPage(const WebPage&) = delete;
+	WebPage& operator=(const WebPage&) = delete;
+
+	// Starts loading url once the delegate's shouldStartLoad allowed it (type Other); a refusal
+	// ends the load without a report, and a load in progress is dropped without one.
+	void loadUrl(const std::string& url);
+	// Loads the current page again (also after its web process ended).
+	void reload();
+	// Runs script in the page; done gets its value as text, "" for undefined, null, an exception or
+	// a page that went first. done is called from a later pump, never after the page is destroyed.
+	void evaluateScript(const std::string& script, std::function<void(const std::string&)> done);
+	// A finger on the page at (x, y) in page pixels, origin top left: it moves the pointer, and
+	// presses and releases its first button as it begins and ends.
+	void pointer(TouchPhase phase, float x, float y);
+
+	// Serial 0 and empty before the first picture.
+	const Frame& frame() const { return m_frame; }
+	// From a load's start until it finished or failed.
+	bool loading() const { return m_loading; }
+
+	// Runs what the engine has ready, without waiting and within the bounds above: the delegates'
+	// calls and the script answers come from here. Does nothing before the first page.
+	static void pump();
+
+private:
+	struct Surface;
+	// The engine's signal handlers and the surface's export callback.
+	struct Callbacks;
+	friend class WebEngine;
+
+	void createView();
+	// Reports what the engine cannot: it comes at the next pump.
+	void defer(std::function<void()> report);
+	// A load that the engine, which could not start, fails.
+	void failLater();
+	void deliverDeferred();
+	// Lets the engine send the next picture; once a pump at most.
+	void completeFrame();
+	void dispatchPointer(uint32_t type, float x, float y, uint32_t button, uint32_t state, uint32_t modifiers);
+
+	int m_width;
+	int m_height;
+	WebPageDelegate& m_delegate;
+	WebEngine& m_engine;
+	Frame m_frame;
+	bool m_loading = false;
+	// From loadUrl or reload until the engine starts that load.
+	bool m_requested = false;
+	// Between a failure and the finish the engine sends after it.
+	bool m_failing = false;
+	bool m_frameOwed = false;
+	// Null when the engine could not start. The view owns the surface; the surface outlives the
+	// page when the engine still holds the view.
+	_WebKitWebView* m_view = nullptr;
+	Surface* m_surface = nullptr;
+	// Script answers in flight hold it weakly and are dropped once the page has gone.
+	std::shared_ptr<WebPage*> m_alive;
+	std::vector<std::function<void()>> m_deferred;
+};
+
+} // platform
+
+#endif

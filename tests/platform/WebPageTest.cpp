@@ -1,0 +1,548 @@
+#include "support/LoopbackHttpServer.h"
+#include "support/TemporaryDirectory.h"
+#include <platform/Application.h>
+#include <platform/ApplicationDelegate.h>
+#include <platform/DisplayLink.h>
+#include <platform/WebPage.h>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+using platform::TouchPhase;
+using platform::WebNavigationType;
+using platform::WebPage;
+
+// Every test starts the web engine afresh, which takes a second or more: each covers one behaviour
+// with the cases that share that start.
+namespace
+{
+
+// Records what a page reports; allows or refuses every navigation.
+struct Recorder : platform::WebPageDelegate
+{
+	bool shouldStartLoad(const std::string& url, WebNavigationType type) override
+	{
+		navigations.push_back({url, type});
+		return allow;
+	}
+	void didStartLoad() override { ++starts; }
+	void didFinishLoad() override { ++finishes; }
+	void didFailLoad(const std::string& reason) override
+	{
+		failures.push_back(reason);
+		if (afterFailure)
+			afterFailure();
+	}
+	void frameChanged() override { ++frames; }
+
+	struct Navigation
+	{
+		std::string url;
+		WebNavigationType type;
+	};
+
+	bool allow = true;
+	std::function<void()> afterFailure;
+	std::vector<Navigation> navigations;
+	int starts = 0;
+	int finishes = 0;
+	int frames = 0;
+	std::vector<std::string> failures;
+};
+
+// Long enough for a cold start on a loaded machine; a test that passes never waits that long.
+constexpr double PATIENCE_SECONDS = 60;
+// How long a report that must not come is waited for.
+constexpr double QUIET_SECONDS = 0.5;
+
+// Pumps until condition holds (true) or the time is up (false).
+template <class Condition>
+bool pumpUntil(Condition condition, double seconds = PATIENCE_SECONDS)
+{
+	const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+	while (!condition())
+	{
+		if (std::chrono::steady_clock::now() > end)
+			return false;
+		WebPage::pump();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return true;
+}
+
+void pumpFor(double seconds)
+{
+	pumpUntil([] { return false; }, seconds);
+}
+
+// The pixel at (x, y) as 0xAARRGGBB, premultiplied; 0 outside the frame.
+uint32_t pixel(const WebPage::Frame& frame, int x, int y)
+{
+	if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+		return 0;
+	const uint8_t* p = &frame.pixels[static_cast<size_t>(y * frame.stride + x * 4)];
+	return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+// The engine's processes that are children of this one, as "pid name".
+std::vector<std::string> engineProcesses()
+{
+	std::vector<std::string> found;
+	DIR* proc = opendir("/proc");
+	while (dirent* entry = proc ? readdir(proc) : nullptr)
+	{
+		std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+		std::string line;
+		if (!std::getline(stat, line) || line.find(')') == std::string::npos)
+			continue;
+		const std::string name = line.substr(line.find('(') + 1, line.rfind(')') - line.find('(') - 1);
+		char state = 0;
+		int parent = 0;
+		std::istringstream(line.substr(line.rfind(')') + 1)) >> state >> parent;
+		if (parent == getpid() && name.rfind("WPE", 0) == 0)
+			found.push_back(std::string(entry->d_name) + " " + name);
+	}
+	if (proc)
+		closedir(proc);
+	return found;
+}
+
+// Answers a script evaluation with its text; "?" until it came.
+struct Answer
+{
+	std::string text = "?";
+	std::function<void(const std::string&)> take() { return [this](const std::string& t) { text = t; }; }
+	bool came() const { return text != "?"; }
+};
+
+std::string evaluate(WebPage& page, const std::string& script)
+{
+	Answer answer;
+	page.evaluateScript(script, answer.take());
+	EXPECT_TRUE(pumpUntil([&] { return answer.came(); })) << script;
+	return answer.text;
+}
+
+class WebPageTest : public ::testing::Test
+{
+protected:
+	// A page in the test's folder, as a file URL.
+	std::string write(const std::string& name, const std::string& html)
+	{
+		std::ofstream(m_folder.file(name)) << html;
+		return url(name);
+	}
+	std::string url(const std::string& name) const { return "file://" + m_folder.file(name); }
+
+	// Loads url into page and waits for its one report; true when it finished.
+	static bool load(WebPage& page, Recorder& recorder, const std::string& url)
+	{
+		const int finishes = recorder.finishes;
+		const size_t failures = recorder.failures.size();
+		page.loadUrl(url);
+		EXPECT_TRUE(page.loading());
+		EXPECT_TRUE(pumpUntil([&] { return recorder.finishes > finishes || recorder.failures.size() > failures; })) << url;
+		return recorder.finishes > finishes;
+	}
+
+	testsupport::TemporaryDirectory m_folder;
+};
+
+} // namespace
+
+// The picture shows the page's colours where it paints them, premultiplied, and nothing where it
+// paints nothing, so that the game shows through.
+TEST_F(WebPageTest, DrawsThePageOverAClearBackground)
+{
+	Recorder recorder;
+	WebPage page(300, 200, recorder);
+	EXPECT_EQ(0u, page.frame().serial);
+	EXPECT_TRUE(page.frame().pixels.empty());
+	const auto block = [](int x, int y, const char* colour) {
+		return "<div style='position:absolute;left:" + std::to_string(x) + "px;top:" + std::to_string(y) +
+			"px;width:100px;height:50px;background:" + colour + "'></div>";
+	};
+	ASSERT_TRUE(load(page, recorder,
+		write("colours.html", "<html><body style='margin:0'>" + block(0, 0, "#ff0000") + block(100, 0, "#00ff00") +
+			block(0, 50, "#0000ff") + block(100, 50, "rgba(255,255,255,0.5)") + block(200, 100, "#336699") + "</body></html>")));
+	const WebPage::Frame& frame = page.frame();
+	EXPECT_TRUE(pumpUntil([&] { return pixel(frame, 50, 25) == 0xffff0000; })) << std::hex << pixel(frame, 50, 25);
+	EXPECT_EQ(300, frame.width);
+	EXPECT_EQ(200, frame.height);
+	EXPECT_EQ(1200, frame.stride);
+	EXPECT_EQ(size_t(1200 * 200), frame.pixels.size());
+	EXPECT_EQ(uint64_t(recorder.frames), frame.serial);
+	struct Place
+	{
+		int x;
+		int y;
+		uint32_t argb;
+	};
+	for (const Place p : {Place{1, 1, 0xffff0000}, Place{98, 48, 0xffff0000}, Place{150, 25, 0xff00ff00},
+			 Place{50, 75, 0xff0000ff}, Place{150, 75, 0x80808080}, Place{250, 125, 0xff336699},
+			 Place{250, 25, 0}, Place{50, 150, 0}, Place{299, 199, 0}})
+		EXPECT_EQ(p.argb, pixel(frame, p.x, p.y)) << std::hex << p.x << "," << p.y << ": " << pixel(frame, p.x, p.y);
+}
+
+// The owner reads the title by script once the page has loaded, also when the page's own script
+// set it; values other than text come as text, and no value as "".
+TEST_F(WebPageTest, EvaluatesScriptsToText)
+{
+	Recorder recorder;
+	WebPage page(200, 100, recorder);
+	ASSERT_TRUE(load(page, recorder,
+		write("titled.html", "<html><head><title>Written</title><script>document.title = 'Set by ' + 'script';</script>"
+							"</head><body>Hello</body></html>")));
+	struct Case
+	{
+		const char* script;
+		const char* text;
+	};
+	for (const Case c : {Case{"document.title", "Set by script"}, Case{"6 * 7", "42"}, Case{"undefined", ""},
+			 Case{"null", ""}, Case{"throw new Error('no')", ""}, Case{"(((", ""}, Case{"[1, 'a']", "1,a"}})
+		EXPECT_EQ(c.text, evaluate(page, c.script)) << c.script;
+}
+
+// A load that cannot complete is reported once, with the engine's reason, and no finish follows,
+// not even of the error page the engine would show; the page loads again afterwards.
+TEST_F(WebPageTest, AFailedLoadIsReportedOnceAndNeverFinishes)
+{
+	int closedPort = 0;
+	close(listenOnLoopback(closedPort));
+	Recorder recorder;
+	WebPage page(200, 100, recorder);
+	for (const std::string& url : {"http://127.0.0.1:" + std::to_string(closedPort) + "/", std::string("nosuchscheme://page"),
+			 url("missing.html")})
+	{
+		recorder.failures.clear();
+		EXPECT_FALSE(load(page, recorder, url));
+		pumpFor(QUIET_SECONDS);
+		ASSERT_EQ(1u, recorder.failures.size()) << url;
+		EXPECT_FALSE(recorder.failures[0].empty()) << url;
+		EXPECT_EQ(0, recorder.finishes) << url << ": " << recorder.failures[0];
+		EXPECT_FALSE(page.loading()) << url;
+	}
+	EXPECT_TRUE(load(page, recorder, write("after.html", "<title>After</title>")));
+	EXPECT_EQ("After", evaluate(page, "document.title"));
+	// A page loaded from the failure's report finishes once, when it has loaded.
+	recorder.afterFailure = [&] { page.loadUrl(url("after.html")); };
+	EXPECT_FALSE(load(page, recorder, url("missing.html")));
+	EXPECT_TRUE(page.loading());
+	EXPECT_TRUE(pumpUntil([&] { return recorder.finishes == 2; }));
+	pumpFor(QUIET_SECONDS);
+	EXPECT_EQ(2, recorder.finishes);
+}
+
+// A tap on a link, also one meant for another window, asks the owner as a clicked link, and a
+// refusal leaves the page where it was, as does refusing a load the owner asked for; a navigation
+// that the page's script makes asks as "other" and loads.
+TEST_F(WebPageTest, ALinkTapAsksTheOwnerAndScriptNavigationLoads)
+{
+	Recorder recorder;
+	WebPage page(300, 200, recorder);
+	write("second.html", "<title>Second</title>");
+	ASSERT_TRUE(load(page, recorder,
+		write("first.html", "<html><head><title>First</title></head><body style='margin:0'>"
+						   "<a href='second.html' style='display:block;width:300px;height:100px'>Next</a>"
+						   "<a href='third.html' target='_blank' style='display:block;width:300px;height:100px'>Away</a></body></html>")));
+	ASSERT_TRUE(pumpUntil([&] { return page.frame().serial > 0; }));
+	ASSERT_EQ(1u, recorder.navigations.size());
+	EXPECT_EQ(url("first.html"), recorder.navigations[0].url);
+	EXPECT_EQ(WebNavigationType::Other, recorder.navigations[0].type);
+
+	recorder.allow = false;
+	const int starts = recorder.starts;
+	page.pointer(TouchPhase::Began, 50, 50);
+	page.pointer(TouchPhase::Ended, 50, 50);
+	ASSERT_TRUE(pumpUntil([&] { return recorder.navigations.size() == 2; }));
+	EXPECT_EQ(url("second.html"), recorder.navigations[1].url);
+	EXPECT_EQ(WebNavigationType::LinkClicked, recorder.navigations[1].type);
+	pumpFor(QUIET_SECONDS);
+	EXPECT_EQ("First", evaluate(page, "document.title"));
+	// A link meant for another window asks the same way.
+	page.pointer(TouchPhase::Began, 50, 150);
+	page.pointer(TouchPhase::Ended, 50, 150);
+	ASSERT_TRUE(pumpUntil([&] { return recorder.navigations.size() == 3; }));
+	EXPECT_EQ(url("third.html"), recorder.navigations[2].url);
+	EXPECT_EQ(WebNavigationType::LinkClicked, recorder.navigations[2].type);
+	recorder.navigations.pop_back();
+	// The owner may refuse a load it asked for itself.
+	page.loadUrl(url("second.html"));
+	EXPECT_TRUE(pumpUntil([&] { return !page.loading(); }));
+	EXPECT_EQ(3u, recorder.navigations.size());
+	recorder.navigations.pop_back();
+	// A finger that leaves the page clicks nothing.
+	page.pointer(TouchPhase::Began, 50, 50);
+	page.pointer(TouchPhase::Moved, 60, 60);
+	page.pointer(TouchPhase::Cancelled, 60, 60);
+	pumpFor(QUIET_SECONDS);
+	EXPECT_EQ(2u, recorder.navigations.size());
+	EXPECT_EQ(starts, recorder.starts);
+	EXPECT_EQ("First", evaluate(page, "document.title"));
+
+	recorder.allow = true;
+	const int finishes = recorder.finishes;
+	page.evaluateScript("location.href = 'second.html'", [](const std::string&) {});
+	ASSERT_TRUE(pumpUntil([&] { return recorder.finishes > finishes; }));
+	ASSERT_EQ(3u, recorder.navigations.size());
+	EXPECT_EQ(url("second.html"), recorder.navigations[2].url);
+	EXPECT_EQ(WebNavigationType::Other, recorder.navigations[2].type);
+	EXPECT_EQ("Second", evaluate(page, "document.title"));
+	EXPECT_TRUE(recorder.failures.empty());
+}
+
+// The page's web process killed while the page shows: one failure, and a reload shows the page
+// again in a new one.
+TEST_F(WebPageTest, AKilledWebProcessFailsOnceAndReloadRecovers)
+{
+	Recorder recorder;
+	WebPage page(200, 100, recorder);
+	ASSERT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
+	std::vector<pid_t> killed;
+	for (const std::string& process : engineProcesses())
+		if (process.find("WPEWebProcess") != std::string::npos)
+			killed.push_back(std::stoi(process));
+	ASSERT_EQ(1u, killed.size());
+	kill(killed[0], SIGKILL);
+	ASSERT_TRUE(pumpUntil([&] { return !recorder.failures.empty(); }));
+	pumpFor(QUIET_SECONDS);
+	EXPECT_EQ(1u, recorder.failures.size());
+	EXPECT_EQ(1, recorder.finishes);
+	EXPECT_FALSE(page.loading());
+
+	page.reload();
+	EXPECT_TRUE(page.loading());
+	ASSERT_TRUE(pumpUntil([&] { return recorder.finishes == 2 || recorder.failures.size() > 1; }));
+	EXPECT_EQ(2, recorder.finishes);
+	EXPECT_EQ("Shown", evaluate(page, "document.title"));
+}
+
+// A page destroyed while it loads and while a script's answer is outstanding calls nothing after.
+TEST_F(WebPageTest, APageDestroyedWhileLoadingCallsNothing)
+{
+	std::promise<void> destroyed;
+	std::shared_future<void> answered = destroyed.get_future().share();
+	LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+		answered.wait();
+		LoopbackHttpServer::Answer answer;
+		answer.body = "<title>Late</title>";
+		answer.headers = "Content-Type: text/html\r\n";
+		return answer;
+	});
+	Recorder recorder;
+	bool answer = false;
+	{
+		WebPage page(200, 100, recorder);
+		ASSERT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
+		page.loadUrl(server.url("/slow"));
+		ASSERT_TRUE(pumpUntil([&] { return !server.requests().empty(); }));
+		page.evaluateScript("document.title", [&](const std::string&) { answer = true; });
+	}
+	destroyed.set_value();
+	const int finishes = recorder.finishes;
+	const int frames = recorder.frames;
+	pumpFor(2 * QUIET_SECONDS);
+	EXPECT_EQ(finishes, recorder.finishes);
+	EXPECT_EQ(frames, recorder.frames);
+	EXPECT_TRUE(recorder.failures.empty());
+	EXPECT_FALSE(answer);
+}
+
+// The engine's processes live while a page does, also one whose script never ends and a script's
+// answer from it is outstanding, and end with the last page, also when nothing pumps after it; the
+// engine starts again for the next.
+TEST_F(WebPageTest, TheLastPageTakesTheEngineProcessesAlong)
+{
+	Recorder recorder;
+	{
+		WebPage page(200, 100, recorder);
+		WebPage hung(200, 100, recorder);
+		ASSERT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
+		ASSERT_TRUE(load(hung, recorder, write("hung.html", "<script>setTimeout(() => { for (;;) {} }, 0)</script>")));
+		hung.evaluateScript("document.title", [](const std::string&) { ADD_FAILURE() << "an answer from a hung page"; });
+		// Another page goes on meanwhile.
+		EXPECT_TRUE(load(page, recorder, write("next.html", "<title>Next</title>")));
+		EXPECT_EQ("Next", evaluate(page, "document.title"));
+		EXPECT_LE(3u, engineProcesses().size());
+	}
+	for (int waited = 0; waited < 10000 && !engineProcesses().empty(); waited += 10)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	EXPECT_TRUE(engineProcesses().empty()) << engineProcesses().front();
+
+	WebPage again(200, 100, recorder);
+	EXPECT_TRUE(load(again, recorder, url("shown.html")));
+	EXPECT_EQ("Shown", evaluate(again, "document.title"));
+}
+
+// With a shared application, its display refreshes pump the engine: the owner only makes the page;
+// the application may go before the page.
+TEST_F(WebPageTest, TheApplicationsDisplayRefreshesPump)
+{
+	platform::LaunchOptions options;
+	options.headless = true;
+	auto application = platform::Application::create(options);
+	struct Shell : platform::ApplicationDelegate, Recorder
+	{
+		void didFinishLaunching() override
+		{
+			page = std::make_unique<WebPage>(200, 100, *this);
+			page->loadUrl(url);
+			// Paces the loop, and ends a run that never finishes.
+			const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(PATIENCE_SECONDS);
+			link = application->createDisplayLink([this, end] {
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+				if (std::chrono::steady_clock::now() > end)
+					application->terminate(1);
+			});
+		}
+		void didBecomeActive() override {}
+		void willResignActive() override {}
+		void willTerminate() override {}
+		void didFinishLoad() override
+		{
+			Recorder::didFinishLoad();
+			application->terminate(0);
+		}
+
+		platform::Application* application;
+		std::string url;
+		std::unique_ptr<WebPage> page;
+		std::unique_ptr<platform::DisplayLink> link;
+	} shell;
+	shell.application = application.get();
+	shell.url = write("shown.html", "<title>Shown</title>");
+	EXPECT_EQ(0, application->run(shell));
+	EXPECT_EQ(1, shell.finishes);
+	shell.link.reset();
+	application.reset();
+	EXPECT_EQ("Shown", evaluate(*shell.page, "document.title"));
+}
+
+// The folder of a test whose case runs in a process of its own: that process runs the test's body
+// again up to the case, and takes the folder the test made instead of making one that it could not
+// remove, since it ends with exit. Removed by the test.
+class FolderForChild
+{
+public:
+	FolderForChild()
+	{
+		if (const char* given = std::getenv(VARIABLE))
+			m_path = given;
+		else
+		{
+			m_own = std::make_unique<testsupport::TemporaryDirectory>();
+			m_path = m_own->path();
+			setenv(VARIABLE, m_path.c_str(), 1);
+		}
+	}
+	~FolderForChild()
+	{
+		if (m_own)
+			unsetenv(VARIABLE);
+	}
+
+	std::string file(const std::string& name) const { return m_path + "/" + name; }
+	const std::string& path() const { return m_path; }
+
+private:
+	static constexpr const char* VARIABLE = "WEB_PAGE_TEST_FOLDER";
+	std::unique_ptr<testsupport::TemporaryDirectory> m_own;
+	std::string m_path;
+};
+
+// The engine's processes write nothing into the home folder or the temporary folder, with the
+// folders of the freedesktop variables unset, as on a machine where the program runs for the first
+// time. In a process of its own, so that the engine and the libraries under it start there.
+TEST(WebPageDeathTest, LeavesTheHomeAndTemporaryFoldersAlone)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const FolderForChild folder;
+	const std::string home = folder.file("home");
+	const std::string temporary = folder.file("tmp");
+	std::filesystem::create_directories(home);
+	std::filesystem::create_directories(temporary);
+	const std::string page = folder.file("fonts.html");
+	std::ofstream(page) << "<html><head><title>Fonts</title></head><body>"
+		"<p style='font-family:serif'>Serif</p><p style='font-family:sans-serif'>Sans</p>"
+		"<p style='font-family:monospace'>Mono</p><script>localStorage.setItem('kept', 'yes')</script></body></html>";
+	EXPECT_EXIT(
+		{
+			setenv("HOME", home.c_str(), 1);
+			setenv("TMPDIR", temporary.c_str(), 1);
+			for (const char* variable : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
+					 "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"})
+				unsetenv(variable);
+			// A page from a file and one from the network, which asks the system for its proxy.
+			LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+				LoopbackHttpServer::Answer answer;
+				answer.body = "<title>Served</title>";
+				answer.headers = "Content-Type: text/html\r\nSet-Cookie: kept=yes\r\nCache-Control: max-age=3600\r\n";
+				return answer;
+			});
+			{
+				Recorder recorder;
+				WebPage shown(300, 200, recorder);
+				shown.loadUrl("file://" + page);
+				if (!pumpUntil([&] { return recorder.finishes > 0 && shown.frame().serial > 0; }) ||
+					evaluate(shown, "document.title") != "Fonts")
+					std::exit(1);
+				shown.loadUrl(server.url("/served"));
+				if (!pumpUntil([&] { return recorder.finishes > 1; }) || evaluate(shown, "document.title") != "Served")
+					std::exit(2);
+			}
+			for (int waited = 0; waited < 10000 && !engineProcesses().empty(); waited += 10)
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			std::exit(engineProcesses().empty() ? 0 : 3);
+		},
+		::testing::ExitedWithCode(0), "");
+	const auto written = [](const std::string& path) {
+		std::string names;
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+			names += entry.path().string() + " ";
+		return names;
+	};
+	EXPECT_EQ("", written(home));
+	EXPECT_EQ("", written(temporary));
+}
+
+// A web engine that cannot be loaded fails every load, from the next pump, with the reason; the
+// page goes on answering. In a process of its own, whose library path finds a damaged engine first.
+TEST(WebPageDeathTest, AnEngineThatCannotLoadFailsEveryLoad)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const FolderForChild folder;
+	std::ofstream(folder.file("libWPEWebKit-1.1.so.0")) << "not a library";
+	std::ofstream(folder.file("shown.html")) << "<title>Shown</title>";
+	const char* previous = std::getenv("LD_LIBRARY_PATH");
+	const std::string kept = previous ? previous : "";
+	setenv("LD_LIBRARY_PATH", folder.path().c_str(), 1);
+	EXPECT_EXIT(
+		{
+			Recorder recorder;
+			WebPage page(200, 100, recorder);
+			page.loadUrl("file://" + folder.file("shown.html"));
+			Answer answer;
+			page.evaluateScript("document.title", answer.take());
+			const bool waited = recorder.failures.empty() && !answer.came() && page.loading();
+			WebPage::pump();
+			page.reload();
+			WebPage::pump();
+			for (const std::string& failure : recorder.failures)
+				std::fprintf(stderr, "%s\n", failure.c_str());
+			std::exit(waited && answer.text.empty() && recorder.failures.size() == 2 && recorder.finishes == 0 &&
+				!page.loading() && page.frame().serial == 0 ? 0 : 1);
+		},
+		::testing::ExitedWithCode(0), "^Can't load libWPEWebKit-1\\.1\\.so\\.0: .*\nCan't load libWPEWebKit");
+	if (previous)
+		setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+	else
+		unsetenv("LD_LIBRARY_PATH");
+}
