@@ -5,11 +5,18 @@
 #include <pf/WebViewObserver.h>
 #include <platform/Application.h>
 #include <platform/HeadlessApplication.h>
+#include <platform/WebPage.h>
+#include <platform/views/Screen.h>
+#include <platform/views/WebPageView.h>
+#include <support/LoopbackHttpServer.h>
+#include <support/TemporaryDirectory.h>
 #include <gtest/gtest.h>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 using pf::NMWebViewController;
 
@@ -31,7 +38,8 @@ struct Observer : pf::WebViewObserver
 	}
 };
 
-// A headless application that records the URLs it is asked to open.
+// A headless application that records the URLs it is asked to open, and pages in a folder of
+// the test's own.
 struct WebViewTest : testing::Test
 {
 	WebViewTest()
@@ -41,17 +49,44 @@ struct WebViewTest : testing::Test
 		application = std::make_unique<platform::HeadlessApplication>(options);
 	}
 
-	void waitFor(const Observer& observer)
+	std::string page(const std::string& name, const std::string& html)
 	{
-		for (int i = 0; i < 5000 && observer.events.empty(); ++i)
+		const std::string path = folder.file(name);
+		std::ofstream(path) << html;
+		return "file://" + path;
+	}
+
+	// Runs the web engine and the main thread's work until the condition holds (at most 20 s).
+	template <class Condition>
+	bool runUntil(const Condition& condition)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (!condition() && std::chrono::steady_clock::now() < end)
 		{
+			platform::WebPage::pump();
 			application->mainQueue().runPending();
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 		}
+		return condition();
 	}
 
+	// Runs a little longer, for what should not come.
+	void settle()
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+		runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+	}
+
+	testsupport::TemporaryDirectory folder;
 	std::unique_ptr<platform::HeadlessApplication> application;
 };
+
+// A pixel of the screen's picture: red, green, blue, alpha (premultiplied).
+std::array<int, 4> pixelAt(const platform::Screen& screen, int x, int y)
+{
+	const uint8_t* p = screen.pixels() + static_cast<size_t>(y) * screen.stride() + x * 4;
+	return {p[2], p[1], p[0], p[3]};
+}
 
 void centreOf(const pf::AffineTransform& t, float x, float y, float& outX, float& outY)
 {
@@ -84,27 +119,131 @@ TEST_F(WebViewTest, LinksFollowTheObserversDecision)
 	EXPECT_EQ((std::vector<std::string>{"link https://example.org/next", "link https://example.org/next"}), observer.events);
 }
 
-TEST_F(WebViewTest, LoadsReportTitleOrFailureOnTheMainThread)
+TEST_F(WebViewTest, ALoadReportsTheTitleItsScriptGivesOrFailsOnce)
 {
-	const std::string page = testing::TempDir() + "/news.html";
-	std::ofstream(page) << "<html><title> Today's  news </title></html>";
 	lang::Ptr<pf::WebView> view(new pf::WebView(0, 0, 50, 100));
 	Observer observer;
 	view->setObserver(&observer);
-	EXPECT_FALSE(view->impl()->controller().visible());
+	const std::string titled = page("news.html", "<html><head><title>Static</title></head>"
+		"<body><script>document.title = 'Nelma News [hjsdu]';</script></body></html>");
+	view->loadUrl(lang::String(titled.c_str()));
+	ASSERT_TRUE(runUntil([&] { return !observer.events.empty(); }));
+	EXPECT_EQ(std::vector<std::string>{"loaded Nelma News [hjsdu]"}, observer.events);
 
-	view->loadUrl(lang::String(("file://" + page).c_str()));
-	waitFor(observer);
-	EXPECT_EQ(std::vector<std::string>{"loaded Today's news"}, observer.events);
-	view->show();
-	EXPECT_TRUE(view->impl()->controller().visible());
+	// The engine's own error page, which follows a failure, is no second load.
+	int closedPort = 0;
+	close(listenOnLoopback(closedPort));
+	const std::string failing[] = {"http://127.0.0.1:" + std::to_string(closedPort) + "/",
+		"nosuchscheme://page", titled + ".missing"};
+	for (const std::string& url : failing)
+	{
+		observer.events.clear();
+		view->loadUrl(lang::String(url.c_str()));
+		ASSERT_TRUE(runUntil([&] { return !observer.events.empty(); })) << url;
+		settle();
+		EXPECT_EQ(std::vector<std::string>{"failed "}, observer.events) << url;
+	}
+
+	// Released while it loads, the overlay reports nothing.
 	observer.events.clear();
-	view->loadUrl(lang::String(("file://" + page + ".missing").c_str()));
-	waitFor(observer);
-	view->hide();
-	EXPECT_FALSE(view->impl()->controller().visible());
-	EXPECT_EQ(std::vector<std::string>{"failed "}, observer.events);
-	std::remove(page.c_str());
+	view->loadUrl(lang::String(titled.c_str()));
+	view = nullptr;
+	settle();
+	EXPECT_TRUE(observer.events.empty());
+}
+
+TEST_F(WebViewTest, APageIsDrawnInItsRectangleOnceShownAndTurnsWithTheGame)
+{
+	// A red page with a blue square of 20 pixels in its top left corner.
+	const std::string url = page("colours.html", "<html><body style='margin:0;background:#ff0000'>"
+		"<div style='width:20px;height:20px;background:#0000ff'></div></body></html>");
+	platform::Screen& screen = application->screen();
+	const struct
+	{
+		int orientation;
+		// Where the page's top left corner and the square's middle show on the portrait screen.
+		int redX, redY, blueX, blueY;
+	} cases[] = {
+		{0, 150, 80, 110, 90},
+		// The game's landscape point (x, y) shows at (768 - y, x) for orientation 1, and at
+		// (y, 1024 - x) for orientation 3.
+		{1, 668, 150, 678, 110},
+		{3, 100, 874, 90, 914},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.orientation);
+		const int before = gCurrentOrientation;
+		gCurrentOrientation = c.orientation;
+		// Origin (100, 80), 150 high and 200 wide.
+		lang::Ptr<pf::WebView> view(new pf::WebView(100, 80, 150, 200));
+		gCurrentOrientation = before;
+		Observer observer;
+		view->setObserver(&observer);
+		view->loadUrl(lang::String(url.c_str()));
+		ASSERT_TRUE(runUntil([&] { return !observer.events.empty() && !platform::WebPage::anySettling(); }));
+		screen.advance(0);
+		screen.paint();
+		EXPECT_FALSE(screen.visible());
+
+		view->show();
+		screen.advance(350000);
+		screen.paint();
+		EXPECT_NEAR(128, pixelAt(screen, c.redX, c.redY)[3], 3);
+		screen.advance(700000);
+		screen.paint();
+		EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), pixelAt(screen, c.redX, c.redY));
+		EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), pixelAt(screen, c.blueX, c.blueY));
+
+		view->hide();
+		screen.paint();
+		EXPECT_EQ(0, pixelAt(screen, c.redX, c.redY)[3]);
+	}
+}
+
+TEST_F(WebViewTest, ALinkTappedGoesToTheObserverAndAScriptedNavigationLoadsInside)
+{
+	const std::string second = page("second.html", "<html><head><title>Second</title></head></html>");
+	const std::string links = page("links.html", "<html><head><title>Links</title></head><body style='margin:0'>"
+		"<a href='https://example.org/more' style='display:block;width:200px;height:150px'>More</a></body></html>");
+	lang::Ptr<pf::WebView> view(new pf::WebView(0, 0, 150, 200));
+	Observer observer;
+	view->setObserver(&observer);
+	view->loadUrl(lang::String(links.c_str()));
+	ASSERT_TRUE(runUntil([&] { return !observer.events.empty() && !platform::WebPage::anySettling(); }));
+	view->show();
+	application->screen().advance(1000000);
+
+	auto tap = [&] {
+		EXPECT_TRUE(application->screen().touch(platform::TouchPhase::Began, 1, {100, 75}));
+		EXPECT_TRUE(application->screen().touch(platform::TouchPhase::Ended, 1, {100, 75}));
+	};
+	// Refused by the observer: nothing opens and the page stays.
+	observer.openLinks = false;
+	observer.events.clear();
+	tap();
+	ASSERT_TRUE(runUntil([&] { return !observer.events.empty(); }));
+	settle();
+	EXPECT_EQ(std::vector<std::string>{"link https://example.org/more"}, observer.events);
+	EXPECT_TRUE(application->openedURLs().empty());
+
+	// Allowed: the launcher opens it outside, and the page still stays.
+	observer.openLinks = true;
+	observer.events.clear();
+	tap();
+	ASSERT_TRUE(runUntil([&] { return !application->openedURLs().empty(); }));
+	settle();
+	EXPECT_EQ(std::vector<std::string>{"https://example.org/more"}, application->openedURLs());
+	EXPECT_EQ(std::vector<std::string>{"link https://example.org/more"}, observer.events);
+
+	// A page's own script goes on inside the overlay.
+	observer.events.clear();
+	const std::string scripted = page("scripted.html", "<html><body><script>location.href = '" + second + "';</script></body></html>");
+	view->loadUrl(lang::String(scripted.c_str()));
+	ASSERT_TRUE(runUntil([&] { return observer.events.size() >= 2 || (observer.events.size() == 1 && observer.events[0] == "loaded Second"); }));
+	settle();
+	EXPECT_EQ("loaded Second", observer.events.back());
+	EXPECT_TRUE(application->openedURLs().size() == 1);
 }
 
 TEST_F(WebViewTest, TurnsWithLandscapeOrientationsOnly)

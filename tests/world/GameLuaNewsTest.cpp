@@ -2,6 +2,7 @@
 #include <pf/OrientationObserver.h>
 #include <pf/WebViewImpl.h>
 #include <platform/HeadlessApplication.h>
+#include <platform/WebPage.h>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -36,11 +37,12 @@ protected:
 
 	pf::NMWebViewController& controller()					{ return world->m_webView->impl()->controller(); }
 
-	/** Runs the main thread's work until the view's page load has ended. */
+	/** Runs the web engine and the main thread's work until the view's page has settled. */
 	void finishLoad()
 	{
-		for (int i = 0; i < 5000 && controller().loading(); ++i)
+		for (int i = 0; i < 20000 && platform::WebPage::anySettling(); ++i)
 		{
+			platform::WebPage::pump();
 			application->mainQueue().runPending();
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 		}
@@ -64,23 +66,26 @@ TEST_F(GameLuaNewsTest, NothingHappensWithoutAView)
 
 TEST_F(GameLuaNewsTest, OnlyTheNewsPageCountsAsLoaded)
 {
+	// An address without a scheme names a file of the game's data.
 	const struct
 	{
-		const char* page;
+		std::string address;
 		bool loaded;
 	} cases[] = {
+		{url("news.html"), true},
+		{url("other.html"), false},
+		{url("missing.html"), false},
 		{"news.html", true},
 		{"other.html", false},
-		{"missing.html", false},
 	};
 	run("world.createNelmaNews(0, 0, 50, 100)");
 	for (const auto& c : cases)
 	{
-		run("world.nelmaNewsURLIsLoaded = true world.loadNelmaNewsContent('" + url(c.page) + "')");
+		run("world.nelmaNewsURLIsLoaded = true world.loadNelmaNewsContent('" + c.address + "')");
 		// The report comes later, on the main thread.
-		EXPECT_FALSE(boolean("world.nelmaNewsURLIsLoaded")) << c.page;
+		EXPECT_FALSE(boolean("world.nelmaNewsURLIsLoaded")) << c.address;
 		finishLoad();
-		EXPECT_EQ(c.loaded, boolean("world.nelmaNewsURLIsLoaded")) << c.page;
+		EXPECT_EQ(c.loaded, boolean("world.nelmaNewsURLIsLoaded")) << c.address;
 	}
 
 	run("world.loadNelmaNewsContent('" + url("news.html") + "')");

@@ -1,7 +1,8 @@
 """Loose checks of the game's captured frames: content may change from one build of the game data
 to the next, so these catch only a black, blank or broken frame.
-    check-captures.py scene|menu FILE...
-scene: a level, with sky above and ground below; menu: any screen of the menus."""
+    check-captures.py scene|menu|news FILE...
+scene: a level, with sky above and ground below; menu: any screen of the menus; news: the menu's
+news page, its orange header over its light body, drawn in the rectangle the game gives it."""
 
 import sys
 
@@ -21,6 +22,13 @@ def check(kind, path):
         sky = image.getpixel((width // 2, height // 3))
         ground = image.getpixel((width // 2, height - 10))
         assert sum(abs(a - b) for a, b in zip(sky, ground)) > 60, (path, "sky", sky, "ground", ground)
+    if kind == "news":
+        header = image.getpixel((120, 100))
+        body = image.getpixel((500, 560))
+        outside = image.getpixel((60, 40))
+        assert header[0] > 200 and header[2] < 80, (path, "no orange header at (120, 100)", header)
+        assert min(body) > 200, (path, "no light body at (500, 560)", body)
+        assert outside != header and outside != body, (path, "the page spills out of its rectangle", outside)
 
 
 def main(argv):

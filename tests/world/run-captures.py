@@ -15,7 +15,7 @@ from PIL import Image, ImageChops
 
 REFERENCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run-captures")
 # The display refreshes of scripts/run's headless run.
-FRAMES = 1500
+FRAMES = 1600
 REFRESH = "scripts/refresh-captures"
 
 

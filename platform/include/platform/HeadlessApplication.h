@@ -3,6 +3,7 @@
 
 #include <platform/Application.h>
 #include <platform/InputScript.h>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ protected:
 
 private:
 	void deliver(const ScriptEvent& event);
+	void awaitWebPages();
 	void capture(const std::string& name);
 
 	InputScript m_script;
@@ -48,6 +50,8 @@ private:
 	float m_tilt[3] = {-1, 0, 0};
 	std::vector<std::string> m_openedURLs;
 	std::vector<Alert> m_shownAlerts;
+	// How long the run has waited for web pages that have not settled since.
+	std::chrono::steady_clock::duration m_webPageWait{};
 	HeadlessDrawable* m_drawable = nullptr;
 	bool m_captureFailed = false;
 };

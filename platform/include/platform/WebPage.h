@@ -3,6 +3,7 @@
 
 #include <platform/Touch.h>
 #include <platform/WebPageDelegate.h>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ public:
 	// (microseconds).
 	static constexpr int PUMP_ITERATIONS = 64;
 	static constexpr int64_t PUMP_BUDGET_MICROSECONDS = 4000;
+	// How long a finished page may take to send its first picture with anything in it.
+	static constexpr std::chrono::seconds PAINT_PATIENCE{1};
 
 	// A page of width × height pixels (each at least 1) that reports to delegate.
 	WebPage(int width, int height, WebPageDelegate& delegate);
@@ -60,10 +63,18 @@ public:
 	// presses and releases its first button as it begins and ends.
 	void pointer(TouchPhase phase, float x, float y);
 
+	// The page takes a new size (each side at least 1); the pictures after it have it.
+	void resize(int width, int height);
+
 	// Serial 0 and empty before the first picture.
 	const Frame& frame() const { return m_frame; }
 	// From a load's start until it finished or failed.
 	bool loading() const { return m_loading; }
+	// While a load is under way, a finished load has not yet sent a picture with anything in it (for
+	// at most PAINT_PATIENCE: a page may show nothing), or a script's answer is still to come.
+	bool settling() const;
+	// Whether any live page is settling.
+	static bool anySettling();
 
 	// Runs what the engine has ready, without waiting and within the bounds above: the delegates'
 	// calls and the script answers come from here. Does nothing before the first page.
@@ -96,6 +107,10 @@ private:
 	// Between a failure and the finish the engine sends after it.
 	bool m_failing = false;
 	bool m_frameOwed = false;
+	bool m_pictureAwaited = false;
+	bool m_paintedSinceCommit = false;
+	std::chrono::steady_clock::time_point m_finishedAt;
+	int m_scriptsInFlight = 0;
 	// Null when the engine could not start. The view owns the surface; the surface outlives the
 	// page when the engine still holds the view.
 	_WebKitWebView* m_view = nullptr;

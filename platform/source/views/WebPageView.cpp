@@ -1,12 +1,18 @@
 #include <platform/views/WebPageView.h>
-#include <platform/Application.h>
+#include <platform/WebPage.h>
+#include "cairo/Painter.h"
+#include <cmath>
 
-// Stands in until the web engine is built into the platform: every load fails.
 namespace platform {
 
-class WebPage
+namespace {
+
+int pixels(float points)
 {
-};
+	return std::isfinite(points) && points >= 1 ? static_cast<int>(std::lround(std::fmin(points, 16384.0f))) : 1;
+}
+
+} // namespace
 
 WebPageView::WebPageView(const Rect& frame) :
 	View(frame)
@@ -19,42 +25,77 @@ WebPageView::~WebPageView()
 
 void WebPageView::loadUrl(const std::string& url)
 {
-	m_url = url;
-	if (Application* application = Application::shared())
-	{
-		const std::weak_ptr<View> alive = weak_from_this();
-		application->mainQueue().post(this, [this, alive] {
-			if (alive.lock())
-				didFailLoad("no web engine");
-		});
-	}
+	if (!m_page)
+		m_page = std::make_unique<WebPage>(pixels(frame().width), pixels(frame().height), static_cast<WebPageDelegate&>(*this));
+	m_page->loadUrl(url);
 }
 
 void WebPageView::reload()
 {
-	loadUrl(m_url);
+	if (m_page)
+		m_page->reload();
 }
 
-void WebPageView::evaluateScript(const std::string&, std::function<void(const std::string&)> done)
+void WebPageView::evaluateScript(const std::string& script, std::function<void(const std::string&)> done)
 {
-	if (done)
+	if (m_page)
+		m_page->evaluateScript(script, std::move(done));
+	else if (done)
 		done("");
 }
 
 bool WebPageView::loading() const
 {
-	return false;
+	return m_page && m_page->loading();
 }
 
-void WebPageView::touchBegan(Point) {}
-void WebPageView::touchMoved(Point) {}
-void WebPageView::touchEnded(Point) {}
-void WebPageView::touchCancelled() {}
-void WebPageView::draw(Painter&) const {}
+void WebPageView::setFrame(const Rect& frame)
+{
+	View::setFrame(frame);
+	if (m_page)
+		m_page->resize(pixels(frame.width), pixels(frame.height));
+}
+
+void WebPageView::touchBegan(Point point)
+{
+	if (m_page)
+		m_page->pointer(TouchPhase::Began, point.x, point.y);
+}
+
+void WebPageView::touchMoved(Point point)
+{
+	if (m_page)
+		m_page->pointer(TouchPhase::Moved, point.x, point.y);
+}
+
+void WebPageView::touchEnded(Point point)
+{
+	if (m_page)
+		m_page->pointer(TouchPhase::Ended, point.x, point.y);
+}
+
+void WebPageView::touchCancelled()
+{
+	if (m_page)
+		m_page->pointer(TouchPhase::Cancelled, 0, 0);
+}
+
+void WebPageView::draw(Painter& painter) const
+{
+	if (!m_page)
+		return;
+	// The page's pixels are the view's points: the picture is drawn at its own size, clipped to the view.
+	const WebPage::Frame& picture = m_page->frame();
+	painter.save();
+	painter.clip(bounds());
+	painter.drawPixels(picture.pixels.data(), picture.width, picture.height, picture.stride,
+		Rect{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)});
+	painter.restore();
+}
 
 bool WebPageView::drawsContent() const
 {
-	return false;
+	return m_page && m_page->frame().serial > 0;
 }
 
 bool WebPageView::shouldStartLoad(const std::string& url, WebNavigationType type)
@@ -62,6 +103,7 @@ bool WebPageView::shouldStartLoad(const std::string& url, WebNavigationType type
 	return !m_delegate || m_delegate->shouldStartLoad(url, type);
 }
 
+// Each report is the last thing done here: the delegate may let go of the view.
 void WebPageView::didStartLoad()
 {
 	if (m_delegate)
@@ -83,6 +125,8 @@ void WebPageView::didFailLoad(const std::string& reason)
 void WebPageView::frameChanged()
 {
 	setNeedsDisplay();
+	if (m_delegate)
+		m_delegate->frameChanged();
 }
 
 } // platform

@@ -118,6 +118,11 @@ void WebEngine::releaseViews()
 		webLibrary().g_object_unref(view);
 }
 
+bool WebEngine::anySettling()
+{
+	return s_engine && std::any_of(s_engine->m_pages.begin(), s_engine->m_pages.end(), [](const WebPage* page) { return page->settling(); });
+}
+
 void WebEngine::pump()
 {
 	const bool ended = !s_engine;

@@ -26,6 +26,8 @@ public:
 	// main context is being pumped, since the view may be emitting the signal that got here.
 	static void release(_WebKitWebView* view);
 	static void pump();
+	// Whether a live page is settling (WebPage::settling).
+	static bool anySettling();
 
 	// Null when the engine could not start; fault() says why.
 	_WebKitWebContext* context() const { return m_context; }

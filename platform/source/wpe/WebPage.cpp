@@ -72,6 +72,8 @@ struct WebPage::Callbacks
 			page.m_loading = true;
 			page.m_delegate.didStartLoad();
 		}
+		else if (event == WEBKIT_LOAD_COMMITTED)
+			page.m_paintedSinceCommit = false;
 		else if (event == WEBKIT_LOAD_FINISHED)
 		{
 			// The engine ends every failed load with a finish too.
@@ -80,6 +82,9 @@ struct WebPage::Callbacks
 			if (failed || !page.m_loading)
 				return;
 			page.m_loading = false;
+			// The page's picture may come before or after its finish.
+			page.m_pictureAwaited = !page.m_paintedSinceCommit;
+			page.m_finishedAt = std::chrono::steady_clock::now();
 			page.m_delegate.didFinishLoad();
 		}
 	}
@@ -128,7 +133,7 @@ struct WebPage::Callbacks
 	static void processTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 	{
 		WebPage& page = *static_cast<WebPage*>(data);
-		page.m_loading = false;
+		page.m_loading = page.m_pictureAwaited = false;
 		page.m_delegate.didFailLoad(terminationReason(reason));
 	}
 
@@ -143,8 +148,22 @@ struct WebPage::Callbacks
 			return;
 		// The next picture may come after the next pump: one a display refresh.
 		page->m_frameOwed = true;
-		if (copied)
-			page->m_delegate.frameChanged();
+		if (!copied)
+			return;
+		if (painted(page->m_frame))
+			page->m_paintedSinceCommit = true;
+		if (page->m_paintedSinceCommit)
+			page->m_pictureAwaited = false;
+		page->m_delegate.frameChanged();
+	}
+
+	// Whether anything shows in the picture: the engine sends a clear one before the page is painted.
+	static bool painted(const Frame& frame)
+	{
+		for (size_t i = 3; i < frame.pixels.size(); i += 4)
+			if (frame.pixels[i])
+				return true;
+		return false;
 	}
 
 	// False when the buffer is not a picture of a size and layout that can be taken.
@@ -204,8 +223,11 @@ struct WebPage::Callbacks
 		}
 		else if (error)
 			web.g_error_free(error);
-		if (!request->page.expired())
+		if (const std::shared_ptr<WebPage*> page = request->page.lock())
+		{
+			--(*page)->m_scriptsInFlight;
 			request->done(text);
+		}
 	}
 };
 
@@ -285,8 +307,32 @@ void WebPage::evaluateScript(const std::string& script, std::function<void(const
 		defer([done = std::move(done)] { done(""); });
 		return;
 	}
+	++m_scriptsInFlight;
 	webLibrary().webkit_web_view_run_javascript(m_view, script.c_str(), nullptr, &Callbacks::scriptFinished,
 		new ScriptRequest{m_alive, std::move(done)});
+}
+
+void WebPage::resize(int width, int height)
+{
+	m_width = std::clamp(width, 1, MAX_SIDE);
+	m_height = std::clamp(height, 1, MAX_SIDE);
+	if (m_view)
+	{
+		const WebLibrary& web = webLibrary();
+		web.wpe_view_backend_dispatch_set_size(web.wpe_view_backend_exportable_fdo_get_view_backend(m_surface->exportable),
+			static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+	}
+}
+
+bool WebPage::settling() const
+{
+	return m_loading || m_scriptsInFlight > 0 ||
+		(m_pictureAwaited && std::chrono::steady_clock::now() - m_finishedAt < PAINT_PATIENCE);
+}
+
+bool WebPage::anySettling()
+{
+	return WebEngine::anySettling();
 }
 
 void WebPage::pointer(TouchPhase phase, float x, float y)

@@ -28,7 +28,7 @@ public:
 
 	// Origin and size in the superview's points, before the transform.
 	const Rect& frame() const { return m_frame; }
-	void setFrame(const Rect& frame);
+	virtual void setFrame(const Rect& frame);
 	Rect bounds() const { return {0, 0, m_frame.width, m_frame.height}; }
 	const AffineTransform& transform() const { return m_transform; }
 	void setTransform(const AffineTransform& transform);

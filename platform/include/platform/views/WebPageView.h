@@ -28,6 +28,8 @@ public:
 	// view is gone.
 	void evaluateScript(const std::string& script, std::function<void(const std::string&)> done);
 	bool loading() const;
+	// The page takes the view's new size.
+	void setFrame(const Rect& frame) override;
 
 	void touchBegan(Point point) override;
 	void touchMoved(Point point) override;
