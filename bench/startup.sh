@@ -7,8 +7,10 @@
 # range of the rounds' ratios, and the peak resident memory of each (the median of its rounds).
 #   bench/startup.sh [rounds]          (default 15 rounds)
 # Builds the Release targets it needs into build/release first. GAME=path times another build of
-# the game (its data directory beside it) against the same floor. Runs with the null sound driver
-# and documents, library and caches folders of its own, which the warm-up run fills.
+# the game (its data directory beside it) against the same floor; BASELINE=path times a second
+# build in the same rounds, the three in turn, and prints the ratio game / baseline too. Runs with
+# the null sound driver and documents, library and caches folders of its own, which the warm-up
+# run fills.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,15 +31,20 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/documents" "$work/library" "$work/caches"
 export ALSOFT_DRIVERS=null
 unset GAME_LOG
-game_command="$game --headless --frames 1 --documents $work/documents --library $work/library --caches $work/caches"
+folders="--headless --frames 1 --documents $work/documents --library $work/library --caches $work/caches"
+game_command="$game $folders"
+commands=(floor "$floor" game "$game_command")
+[ -z "${BASELINE:-}" ] || commands+=(baseline "$BASELINE $folders")
 
 echo "startup: $rounds rounds on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before"
+count=$((${#commands[@]} / 2))
 for ((round = 0; round < rounds; round++)); do
-  if ((round % 2 == 0)); then
-    order=(--command-name floor "$floor" --command-name game "$game_command")
-  else
-    order=(--command-name game "$game_command" --command-name floor "$floor")
-  fi
+  # Each round starts with the next command and takes the others in turn.
+  order=()
+  for ((i = 0; i < count; i++)); do
+    j=$(((round + i) % count))
+    order+=(--command-name "${commands[2 * j]}" "${commands[2 * j + 1]}")
+  done
   hyperfine -N --style none --warmup 1 --runs 1 --export-json "$work/round-$round.json" "${order[@]}" \
     > /dev/null 2>&1 ||
     { echo "startup: a run failed; once more with its output:"; hyperfine -N --runs 1 "$floor" "$game_command"; exit 1; }
@@ -45,18 +52,21 @@ done
 echo "startup: load average $(cut -d' ' -f1-3 /proc/loadavg) after"
 
 # Peak resident memory: a process of each, rounds times, through wait4's maximum resident set.
-python3 - "$work" "$rounds" "$floor" "$game_command" <<'EOF'
+python3 - "$work" "$rounds" "$floor" "$game_command" "${BASELINE:+$BASELINE $folders}" <<'EOF'
 import glob, json, os, statistics, subprocess, sys
 
-work, rounds, floor, game = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4].split()
+work, rounds, floor, game, baseline = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4].split(), sys.argv[5].split()
 
-times = {"floor": [], "game": []}
+times = {"floor": [], "game": [], "baseline": []}
 ratios = []
+baseline_ratios = []
 for path in sorted(glob.glob(os.path.join(work, "round-*.json"))):
     round_times = {r["command"]: r["times"][0] for r in json.load(open(path))["results"]}
     for name, seconds in round_times.items():
         times[name].append(seconds)
     ratios.append(round_times["game"] / round_times["floor"])
+    if baseline:
+        baseline_ratios.append(round_times["game"] / round_times["baseline"])
 
 def peak_kib(command):
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -77,4 +87,8 @@ print("game:  median %.1f ms, peak %.1f MiB" % (median["game"] * 1000, peak["gam
 print("ratio game / floor: %.2f (of the medians), rounds %.2f .. %.2f, median of the rounds %.2f"
       % (median["game"] / median["floor"], min(ratios), max(ratios), statistics.median(ratios)))
 print("memory game - floor: %+.1f MiB" % (peak["game"] - peak["floor"]))
+if baseline:
+    print("baseline: median %.1f ms; ratio game / baseline: median of the rounds %.3f, rounds %.2f .. %.2f"
+          % (statistics.median(times["baseline"]) * 1000, statistics.median(baseline_ratios), min(baseline_ratios),
+             max(baseline_ratios)))
 EOF
