@@ -30,6 +30,8 @@ QUIT_PLACE = (512, 546)
 HIGH_SCORES = (512, 522)
 MENU_QUIT = (512, 606)
 LEADERBOARDS = (889, 721)
+NEWS = (914, 47)
+NEWS_CLOSE = (512, 660)
 PLAY_BESIDE_TEXT = (370, 340)
 BACK = (40, 721)
 END_BUTTONS = (512, 505)
@@ -517,6 +519,18 @@ def leaderboards_in_window(case):
     expect(case.pixel("menu.png", (380, 330)) == BUTTON_ORANGE, "the alert is still up after Escape", log)
 
 
+def news_in_window(case):
+    """In a window the menu's news page is drawn in its rectangle, in front of the menu, and Close
+    takes it away. The page loads in its own time: the capture waits several seconds."""
+    script = tap(30, NEWS) + "400 capture news.png\n" + tap(410, NEWS_CLOSE) + "440 capture menu.png\n450 close\n"
+    code, log = case.run(script, 480, window=True)
+    expect(code == 0, f"exit code {code}", log)
+    header, body = case.pixel("news.png", (120, 100)), case.pixel("news.png", (500, 560))
+    expect(header[0] > 200 and header[2] < 80, f"no orange header of the page at (120, 100): {header}", log)
+    expect(min(body) > 200, f"no light body of the page at (500, 560): {body}", log)
+    expect(case.pixel("menu.png", (120, 100)) != header, "the page is still up after Close", log)
+
+
 def screens(case):
     """The leaderboard screen names the levels as the game does and stays drawn over the menu until
     it is answered, and the end screen of a lost level lays its two buttons out as a pair, centred."""
@@ -574,7 +588,7 @@ def won_level(case, level):
 
 CASES = {f.__name__: f for f in [pause_and_resume, quick_clicks, notice_tap, broken_level, unwritable_documents, cancelled_touch, failing_update,
                                  wrong_saves, unusable_saves, messages, save_and_quit_failing, release_and_press, options,
-                                 back_key_and_focus, escape_in_window, leaderboards_in_window, screens, won_level]}
+                                 back_key_and_focus, escape_in_window, leaderboards_in_window, news_in_window, screens, won_level]}
 
 
 def main(argv):
