@@ -2,6 +2,8 @@
 #include "support/LoopbackHttpServer.h"
 #include <agent/AnalyticsSessionUploader.h>
 #include <platform/views/Label.h>
+#include <algorithm>
+#include <functional>
 
 using namespace platform;
 
@@ -91,6 +93,29 @@ TEST_F(AdBanner, ASellMessageTooLongForItsWidthShrinksIntoTwoLines)
 	EXPECT_GT(countNear(screen(), topLine, textColour(look.sellText)), 10);
 	EXPECT_GT(countNear(screen(), bottomLine, textColour(look.sellText)), 10);
 	savePicture(screen(), "banner-shrunk");
+}
+
+// The banner is blue until it has elements, grey under them after: an ad without a picture has none.
+TEST_F(AdBanner, AnAdWithoutAPictureShowsTheBannerBlue)
+{
+	publish(answerFor(AdLook()));
+	AnalyticsAdPlacement placement;
+	placement.hook = "banner";
+	placement.x = 224;
+	placement.y = 900;
+	placement.parent.name = "game";
+	std::shared_ptr<AnalyticsAd> ad = std::make_shared<AnalyticsAd>(*AnalyticsAdParser::fastAdWithHook("banner", "other"));
+	ad->adImage.clear();
+	std::shared_ptr<AnalyticsAdView> blue = AnalyticsAdView::create(ad, placement);
+	advance(0.1);
+	EXPECT_EQ((Pixel{0, 0, 255, 255}), pixelAt(screen(), 230, 940));
+	EXPECT_EQ(0, countNear(screen(), {224, 900, 320, 50}, AdLook::ICON_COLOUR, 4));
+
+	blue->updateWithAd(AnalyticsAdParser::fastAdWithHook("banner", "game"), AnalyticsAdParser::fastHookWithName("banner"));
+	advance(0.1);
+	// Through the background's hole, beside the icon.
+	EXPECT_EQ((Pixel{128, 128, 128, 255}), pixelAt(screen(), 228, 904));
+	EXPECT_GT(countNear(screen(), {224, 900, 320, 50}, AdLook::ICON_COLOUR, 4), 1000);
 }
 
 // A tap reaches the banner's tap handling: a store link of a hook whose click action is the store.

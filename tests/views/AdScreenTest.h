@@ -6,7 +6,6 @@
 #include "agent/AdTestSupport.h"
 #include <platform/HeadlessApplication.h>
 #include <platform/views/View.h>
-#include <functional>
 #include <string>
 
 // The ad fixture with a headless application, whose screen the ad views are drawn on; its clock
