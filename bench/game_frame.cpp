@@ -14,8 +14,18 @@
 // "draw_ms", "present_ms"); a game frame without a physics step ("nostep_ms"); and the minor page
 // faults of the game's thread and of the reference's after the first second ("faults",
 // "bare_faults").
+// BM_GameFrameBanner plays the same game with an ad banner shown and idle in the main window, and
+// without it, alternately (one, the other, the other, the one...), seven times each: the medians of the game's milliseconds per frame
+// ("banner_ms", "plain_ms") and their "ratio"; and of the game thread's processor milliseconds per
+// frame, which other work on a shared machine disturbs less ("banner_cpu_ms", "plain_cpu_ms",
+// "cpu_ratio").
+#include "Median.h"
 #include "PyramidScene.h"
 #include "TemporaryDocuments.h"
+#include "views/AdLook.h"
+#include <agent/AnalyticsAPI.h>
+#include <agent/ads/AnalyticsAdParser.h>
+#include <agent/ads/AnalyticsAdView.h>
 #include <framework/App.h>
 #include <framework/AppController.h>
 #include <game/GameTestFiles.h>
@@ -34,11 +44,13 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sys/resource.h>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -373,6 +385,14 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
+/** Processor time of the calling thread so far, seconds. */
+double threadCpuSeconds()
+{
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 /** Minor page faults of the calling thread so far. */
 long threadMinorFaults()
 {
@@ -478,19 +498,37 @@ private:
 	std::thread m_thread;
 };
 
+/** What a run of the game measured. */
+struct FrameFigures
+{
+	int frames = 0;
+	int steps = 0;
+	double gameSeconds = 0.0;
+	// The game's thread's own processor time in those seconds.
+	double gameCpuSeconds = 0.0;
+	double bareSeconds = 0.0;
+	// Of the timed frames: the game's phases, and the frames without a physics step.
+	FrameCosts costs;
+	int framesWithoutStep = 0;
+	double secondsWithoutStep = 0.0;
+	// Of the frames after the first second, on the game's thread.
+	long faults = 0;
+};
+
 /**
  * The shell's delegate with a display link of its own after the shell's: at every refresh, once
- * the game's frame is done, it times the frame, has the reference run its frame for the same
- * physics steps, and ends the run after the last step. Borrows the shell, the application and the
- * reference.
+ * the game's frame is done, it times the frame, has the reference (if any) run its frame for the
+ * same physics steps, and ends the run after the last step. Borrows the shell, the application and
+ * the reference; atLaunch runs once the game is active, before the first frame.
  */
 class FrameTimer : public platform::ApplicationDelegate
 {
 public:
-	FrameTimer(platform::Application& application, AppController& shell, ReferenceThread& reference) :
+	FrameTimer(platform::Application& application, AppController& shell, ReferenceThread* reference, std::function<void()> atLaunch) :
 		m_application(application),
 		m_shell(shell),
-		m_reference(reference)
+		m_reference(reference),
+		m_atLaunch(std::move(atLaunch))
 	{
 	}
 
@@ -501,8 +539,11 @@ public:
 	void didBecomeActive() override
 	{
 		m_shell.didBecomeActive();
-		if (!m_link)
-			m_link = m_application.createDisplayLink([this] { refreshed(); });
+		if (m_link)
+			return;
+		if (m_atLaunch)
+			m_atLaunch();
+		m_link = m_application.createDisplayLink([this] { refreshed(); });
 	}
 
 	void willTerminate() override
@@ -511,126 +552,193 @@ public:
 		m_shell.willTerminate();
 	}
 
-	int frames = 0;
-	int steps = 0;
-	double gameSeconds = 0.0;
-	double bareSeconds = 0.0;
-	// Of the timed frames: the game's phases, and the frames without a physics step.
-	FrameCosts costs;
-	int framesWithoutStep = 0;
-	double secondsWithoutStep = 0.0;
-	// Of the frames after the first second, on the game's thread.
-	long faults = 0;
+	FrameFigures figures;
 
 private:
 	void refreshed()
 	{
 		const Clock::time_point gameEnd = Clock::now();
+		const double cpuAtEnd = threadCpuSeconds();
 		const long faultsAtEnd = threadMinorFaults();
 		GameApp* game = dynamic_cast<GameApp*>(m_shell.app());
 		if (!game)
 			return;
-		const int previousSteps = steps;
-		steps = static_cast<int>(game->gameLua()->getNumber("physicsSteps"));
+		FrameFigures& f = figures;
+		const int previousSteps = f.steps;
+		f.steps = static_cast<int>(game->gameLua()->getNumber("physicsSteps"));
 		FrameCosts& gameCosts = game->gameLua()->frameCosts();
 		gameCosts.measuring = true;
-		const bool afterFirstSecond = frames >= FIRST_SECOND_FRAMES;
-		const double bare = m_reference.frame(steps, afterFirstSecond);
+		const bool afterFirstSecond = f.frames >= FIRST_SECOND_FRAMES;
+		const double bare = m_reference ? m_reference->frame(f.steps, afterFirstSecond) : 0.0;
 		// The first frame, with no time passed, sets up what later frames reuse: it is not timed.
 		if (m_timing)
 		{
-			++frames;
+			++f.frames;
 			const double seconds = std::chrono::duration<double>(gameEnd - m_frameStart).count();
-			gameSeconds += seconds;
-			bareSeconds += bare;
-			costs.step += gameCosts.step - m_costsAtStart.step;
-			costs.publishing += gameCosts.publishing - m_costsAtStart.publishing;
-			costs.drawing += gameCosts.drawing - m_costsAtStart.drawing;
-			costs.present += gameCosts.present - m_costsAtStart.present;
-			if (steps == previousSteps)
+			f.gameSeconds += seconds;
+			f.gameCpuSeconds += cpuAtEnd - m_cpuAtStart;
+			f.bareSeconds += bare;
+			f.costs.step += gameCosts.step - m_costsAtStart.step;
+			f.costs.publishing += gameCosts.publishing - m_costsAtStart.publishing;
+			f.costs.drawing += gameCosts.drawing - m_costsAtStart.drawing;
+			f.costs.present += gameCosts.present - m_costsAtStart.present;
+			if (f.steps == previousSteps)
 			{
-				++framesWithoutStep;
-				secondsWithoutStep += seconds;
+				++f.framesWithoutStep;
+				f.secondsWithoutStep += seconds;
 			}
 			if (afterFirstSecond)
-				faults += faultsAtEnd - m_faultsAtStart;
+				f.faults += faultsAtEnd - m_faultsAtStart;
 		}
 		m_timing = true;
-		if (steps >= PHYSICS_STEPS)
+		if (f.steps >= PHYSICS_STEPS)
 			m_application.terminate(0);
 		m_costsAtStart = gameCosts;
 		m_faultsAtStart = threadMinorFaults();
+		m_cpuAtStart = threadCpuSeconds();
 		m_frameStart = Clock::now();
 	}
 
 	platform::Application& m_application;
 	AppController& m_shell;
-	ReferenceThread& m_reference;
+	ReferenceThread* m_reference;
+	std::function<void()> m_atLaunch;
 	std::unique_ptr<platform::DisplayLink> m_link;
 	Clock::time_point m_frameStart;
 	FrameCosts m_costsAtStart;
 	long m_faultsAtStart = 0;
+	double m_cpuAtStart = 0.0;
 	bool m_timing = false;
 };
+
+/**
+ * Plays the scene in the game program's shell, headless, to its last physics step; false when the
+ * game did not get there. The reference, if any, runs its frames beside the game's.
+ */
+bool playGame(const PyramidScene& pyramid, ReferenceThread* reference, const std::function<void()>& atLaunch, FrameFigures& figures)
+{
+	GameFolders folders(pyramid);
+	// The shell points the application-data streams at the documents folder; this puts back
+	// what they pointed at before.
+	TemporaryDocuments documents;
+	platform::LaunchOptions options;
+	options.headless = true;
+	options.frames = FRAME_LIMIT;
+	options.dataDirectory = folders.path("data");
+	options.documentsDirectory = documents.path();
+	options.libraryDirectory = folders.path("library");
+	options.cachesDirectory = folders.path("caches");
+	const std::unique_ptr<platform::Application> application = platform::Application::create(options);
+	AppController shell(*application);
+	FrameTimer timer(*application, shell, reference, atLaunch);
+	// As the program's entry does: a game that fails is logged and ended.
+	int exitCode;
+	try
+	{
+		exitCode = application->run(timer);
+	}
+	catch (...)
+	{
+		exitCode = shell.terminateAfterException();
+	}
+	figures = timer.figures;
+	return exitCode == 0 && figures.steps >= PHYSICS_STEPS;
+}
 
 void BM_GameFrame(benchmark::State& state)
 {
 	const PyramidScene& pyramid = state.range(0) == LARGE_PYRAMID.baseRow ? LARGE_PYRAMID : SMALL_PYRAMID;
 	for (auto _ : state)
 	{
-		GameFolders folders(pyramid);
-		// The shell points the application-data streams at the documents folder; this puts back
-		// what they pointed at before.
-		TemporaryDocuments documents;
-		platform::LaunchOptions options;
-		options.headless = true;
-		options.frames = FRAME_LIMIT;
-		options.dataDirectory = folders.path("data");
-		options.documentsDirectory = documents.path();
-		options.libraryDirectory = folders.path("library");
-		options.cachesDirectory = folders.path("caches");
 		ReferenceThread reference(pyramid);
 		if (reference.failed())
 		{
 			state.SkipWithError("the reference has no GL context");
 			return;
 		}
-		const std::unique_ptr<platform::Application> application = platform::Application::create(options);
-		AppController shell(*application);
-		FrameTimer timer(*application, shell, reference);
-		// As the program's entry does: a game that fails is logged and ended.
-		int exitCode;
-		try
-		{
-			exitCode = application->run(timer);
-		}
-		catch (...)
-		{
-			exitCode = shell.terminateAfterException();
-		}
-		if (exitCode != 0 || timer.steps < PHYSICS_STEPS)
+		FrameFigures f;
+		if (!playGame(pyramid, &reference, nullptr, f))
 		{
 			state.SkipWithError("the game did not run its 600 physics steps");
 			return;
 		}
-		state.SetIterationTime(timer.gameSeconds);
-		state.counters["frames"] = timer.frames;
-		state.counters["game_ms"] = 1e3 * timer.gameSeconds / timer.frames;
-		state.counters["bare_ms"] = 1e3 * timer.bareSeconds / timer.frames;
-		state.counters["ratio"] = timer.gameSeconds / timer.bareSeconds;
+		state.SetIterationTime(f.gameSeconds);
+		state.counters["frames"] = f.frames;
+		state.counters["game_ms"] = 1e3 * f.gameSeconds / f.frames;
+		state.counters["bare_ms"] = 1e3 * f.bareSeconds / f.frames;
+		state.counters["ratio"] = f.gameSeconds / f.bareSeconds;
 		state.counters["boxes"] = pyramid.boxes();
-		const double perFrame = 1e3 / timer.frames;
-		state.counters["step_ms"] = perFrame * timer.costs.step;
-		state.counters["publish_ms"] = perFrame * timer.costs.publishing;
-		state.counters["draw_ms"] = perFrame * timer.costs.drawing;
-		state.counters["present_ms"] = perFrame * timer.costs.present;
-		state.counters["nostep_ms"] = 1e3 * timer.secondsWithoutStep / std::max(timer.framesWithoutStep, 1);
-		const double countedFrames = std::max(timer.frames - FIRST_SECOND_FRAMES, 1);
-		state.counters["faults"] = static_cast<double>(timer.faults) / countedFrames;
+		const double perFrame = 1e3 / f.frames;
+		state.counters["step_ms"] = perFrame * f.costs.step;
+		state.counters["publish_ms"] = perFrame * f.costs.publishing;
+		state.counters["draw_ms"] = perFrame * f.costs.drawing;
+		state.counters["present_ms"] = perFrame * f.costs.present;
+		state.counters["nostep_ms"] = 1e3 * f.secondsWithoutStep / std::max(f.framesWithoutStep, 1);
+		const double countedFrames = std::max(f.frames - FIRST_SECOND_FRAMES, 1);
+		state.counters["faults"] = static_cast<double>(f.faults) / countedFrames;
 		state.counters["bare_faults"] = static_cast<double>(reference.faults()) / countedFrames;
+	}
+}
+
+// Runs of each kind, played alternately, each pair in the order opposite to the pair before, so that a
+// load that grows or wanes over the runs weighs on both kinds alike.
+const int BANNER_ROUNDS = 7;
+
+/**
+ * The ad answer of the views' tests published and the ad network on, as a game that shows ads has
+ * them; with the banner, one of the answer's banners at the foot of the portrait screen, shown and
+ * left idle: after its first picture nothing of it changes. The banner lives until the next game
+ * starts its session.
+ */
+std::function<void()> adsAtLaunch(bool banner)
+{
+	return [banner] {
+		AnalyticsAdParser::publishAnswer(true, answerFor(AdLook()).end().bytes());
+		AnalyticsAPI::setAdNetworkEnabled(true);
+		if (!banner)
+			return;
+		AnalyticsAdPlacement placement;
+		placement.hook = "banner";
+		placement.x = 224;
+		placement.y = 900;
+		placement.parent.name = "bench";
+		AnalyticsAPI::getHook(placement, false);
+	};
+}
+
+void BM_GameFrameBanner(benchmark::State& state)
+{
+	const PyramidScene& pyramid = state.range(0) == LARGE_PYRAMID.baseRow ? LARGE_PYRAMID : SMALL_PYRAMID;
+	for (auto _ : state)
+	{
+		std::vector<double> bannerMs, plainMs, bannerCpuMs, plainCpuMs;
+		double seconds = 0.0;
+		for (int round = 0; round < BANNER_ROUNDS; ++round)
+			for (bool second : {false, true})
+			{
+				const bool banner = second != (round % 2 == 1);
+				FrameFigures f;
+				if (!playGame(pyramid, nullptr, adsAtLaunch(banner), f))
+				{
+					state.SkipWithError("the game did not run its 600 physics steps");
+					return;
+				}
+				seconds += f.gameSeconds;
+				(banner ? bannerMs : plainMs).push_back(1e3 * f.gameSeconds / f.frames);
+				(banner ? bannerCpuMs : plainCpuMs).push_back(1e3 * f.gameCpuSeconds / f.frames);
+			}
+		state.SetIterationTime(seconds);
+		state.counters["boxes"] = pyramid.boxes();
+		state.counters["banner_ms"] = median(bannerMs);
+		state.counters["plain_ms"] = median(plainMs);
+		state.counters["ratio"] = median(bannerMs) / median(plainMs);
+		state.counters["banner_cpu_ms"] = median(bannerCpuMs);
+		state.counters["plain_cpu_ms"] = median(plainCpuMs);
+		state.counters["cpu_ratio"] = median(bannerCpuMs) / median(plainCpuMs);
 	}
 }
 
 } // namespace
 
 BENCHMARK(BM_GameFrame)->Arg(SMALL_PYRAMID.baseRow)->Arg(LARGE_PYRAMID.baseRow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_GameFrameBanner)->Arg(SMALL_PYRAMID.baseRow)->Arg(LARGE_PYRAMID.baseRow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -1,5 +1,6 @@
 #include <agent/AnalyticsUtil.h>
 #include <agent/ads/AnalyticsAdView.h>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -46,6 +47,12 @@ bool AnalyticsUtil::showErrorInLogEnabled()
 AnalyticsRect AnalyticsUtil::screenBounds(const std::string& orientation)
 {
 	return canvasInLandscape(orientation) ? AnalyticsRect{0, 0, 480, 320} : AnalyticsRect{0, 0, 320, 480};
+}
+
+AnalyticsRect AnalyticsUtil::shownFrame(const AnalyticsRect& frame)
+{
+	auto within = [](float value, float low) { return std::clamp(value, low, MAX_SHOWN_EXTENT); };
+	return {within(frame.x, -MAX_SHOWN_EXTENT), within(frame.y, -MAX_SHOWN_EXTENT), within(frame.width, 0), within(frame.height, 0)};
 }
 
 bool AnalyticsUtil::canvasInLandscape(const std::string& orientation)

@@ -43,6 +43,8 @@ public:
 		}
 		std::int64_t adId, imageId, canvasId;
 		std::string cookie;
+		std::string appName = "App";
+		std::string advertiser = "Advertiser";
 	};
 	struct Image
 	{
@@ -66,7 +68,7 @@ public:
 		AdBody body;
 		body.u8(blockId).u16(ads.size());
 		for (const Ad& ad : ads)
-			body.u64(ad.adId).u64(7).text("App").text("Advertiser").u64(ad.canvasId).u64(ad.imageId).u8(ad.cookie.size()).raw(ad.cookie);
+			body.u64(ad.adId).u64(7).text(ad.appName).text(ad.advertiser).u64(ad.canvasId).u64(ad.imageId).u8(ad.cookie.size()).raw(ad.cookie);
 		return chunk(AnalyticsAdParser::TAG_AD_BLOCK, body);
 	}
 	AdAnswerWriter& images(const std::vector<Image>& images)

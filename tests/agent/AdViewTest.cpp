@@ -381,6 +381,20 @@ TEST_F(CanvasTest, TheCatalogOpensAWindowCanvasAndTellsTheDelegate)
 	AnalyticsAdParser::instance()->setAdDelegate(nullptr);
 }
 
+// The assignment goes at exit with the banners it holds, whose teardown asks for the assignment:
+// each goes once.
+TEST_F(AdViewTest, AnExitFreesTheAssignmentAndItsBannersOnce)
+{
+	publish(AdAnswerWriter().banner({{1, 11}}));
+	AnalyticsAPI::setAdNetworkEnabled(true);
+	EXPECT_EXIT(
+		{
+			ASSERT_TRUE(AnalyticsAPI::getHook("banner", 0, 0, AnalyticsAdParent{"view", nullptr}));
+			std::exit(0);
+		},
+		::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(AdViewTest, FacadeHandsOutOneBannerPerHookAndParent)
 {
 	publish(AdAnswerWriter().banner({{1, 11}}));

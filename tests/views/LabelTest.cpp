@@ -52,6 +52,28 @@ TEST(Label, ASellMessageShrinksToFitItsWidthInTwoLines)
 	EXPECT_LT(oneLine->shownFontSize(), shrunk);
 }
 
+TEST(Label, TwoLinesTooTallForTheFrameShrinkUntilTheyFitIt)
+{
+	TextStyle style;
+	style.font = Font{"Helvetica-Bold", 15};
+	style.numberOfLines = 2;
+	style.adjustsFontSizeToFitWidth = true;
+	const std::string text = "Build towers, topple orbs: free today only!";
+	const auto roomy = label({0, 0, 262, 60}, text, style);
+	const auto low = label({0, 0, 262, 24}, text, style);
+	EXPECT_LT(low->shownFontSize(), roomy->shownFontSize());
+	// Centred in the frame, the lines leave its top and bottom rows empty.
+	Screen screen(262, 24);
+	screen.mainWindow().addSubview(low);
+	screen.paint();
+	int edge = 0, inside = 0;
+	for (int x = 0; x < screen.width(); ++x)
+		for (int y = 0; y < screen.height(); ++y)
+			((y == 0 || y == screen.height() - 1) ? edge : inside) += pixelAt(screen, x, y).a > 0;
+	EXPECT_EQ(0, edge);
+	EXPECT_GT(inside, 100);
+}
+
 TEST(Label, TextsOfAnyFontAndLengthStayWithinTheirFrame)
 {
 	const std::string longest(10000, 'W');

@@ -138,3 +138,25 @@ TEST(Screen, AFingerGoesToTheTopmostViewUnderItAndStaysWithIt)
 	EXPECT_TRUE(screen.touch(TouchPhase::Began, 5, {20, 20}));
 	EXPECT_TRUE(button->highlighted());
 }
+
+TEST(Screen, AViewThatClipsShowsItsSubviewsOnlyWithinItsBounds)
+{
+	Screen screen(100, 100);
+	auto clipping = coloured({10, 10, 40, 40}, Color{0, 1, 0, 1});
+	auto inner = coloured({20, 20, 60, 60}, Color{1, 0, 0, 1});
+	clipping->addSubview(inner);
+	screen.mainWindow().addSubview(clipping);
+	screen.paint();
+	EXPECT_EQ(RED, pixelAt(screen, 70, 70));
+	EXPECT_EQ((Rect{10, 10, 80, 80}), screen.contentBounds());
+
+	clipping->setClipsToBounds(true);
+	screen.paint();
+	EXPECT_EQ(GREEN, pixelAt(screen, 15, 15));
+	EXPECT_EQ(RED, pixelAt(screen, 45, 45));
+	EXPECT_EQ(CLEAR, pixelAt(screen, 55, 55));
+	EXPECT_EQ(CLEAR, pixelAt(screen, 70, 70));
+	EXPECT_EQ((Rect{10, 10, 40, 40}), screen.contentBounds());
+	// The hidden part takes no finger either.
+	EXPECT_FALSE(screen.touch(TouchPhase::Began, 1, {70, 70}));
+}

@@ -1,6 +1,7 @@
 #ifndef AGENT_ANALYTICSUTIL_H
 #define AGENT_ANALYTICSUTIL_H
 
+#include <platform/views/Rect.h>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -8,16 +9,16 @@
 
 class AnalyticsAdView;
 
-// A rectangle in points.
-struct AnalyticsRect
-{
-	float x, y, width, height;
-};
+// A rectangle of the agent's views in points: the views' own.
+using AnalyticsRect = platform::Rect;
 
 // The agent's exception sink and small geometry and parsing routines; class operations only.
 class AnalyticsUtil
 {
 public:
+	// Points; far beyond any screen.
+	static constexpr float MAX_SHOWN_EXTENT = 10000;
+
 	AnalyticsUtil() = delete;
 
 	// Discards what an agent entry caught: nothing is shown, logged or rethrown.
@@ -30,6 +31,9 @@ public:
 
 	// (0, 0, 480, 320) for a landscape canvas, else (0, 0, 320, 480).
 	static AnalyticsRect screenBounds(const std::string& orientation);
+	// The frame as drawn: its origin within MAX_SHOWN_EXTENT points of 0 either way and its size
+	// within 0 and MAX_SHOWN_EXTENT, since the frames of ads come from the server.
+	static AnalyticsRect shownFrame(const AnalyticsRect& frame);
 	static bool canvasInLandscape(const std::string& orientation);
 	// The whole text, zero bytes included, equals the name ignoring ASCII case.
 	static bool equalIgnoringCase(const std::string& text, const char* name);

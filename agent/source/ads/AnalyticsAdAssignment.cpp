@@ -4,7 +4,21 @@
 namespace {
 
 std::mutex s_mutex;
-std::shared_ptr<AnalyticsAdAssignment> s_instance;
+
+// The process-wide instance. At exit it is released out of its place first, as recreateInstance
+// does: its banners ask for the assignment as they go, and find none.
+struct InstanceSlot
+{
+	std::shared_ptr<AnalyticsAdAssignment> instance;
+
+	~InstanceSlot()
+	{
+		std::shared_ptr<AnalyticsAdAssignment> released = std::move(instance);
+	}
+};
+
+InstanceSlot s_slot;
+std::shared_ptr<AnalyticsAdAssignment>& s_instance = s_slot.instance;
 
 } // namespace
 

@@ -1,8 +1,25 @@
 #include <agent/ads/AnalyticsAdCanvasViewController.h>
 #include <agent/ads/AnalyticsAdNavigationDelegate.h>
+#include <platform/views/View.h>
+#include <platform/views/ViewAnimation.h>
+
+AnalyticsAdNavigationDelegate::AnalyticsAdNavigationDelegate() :
+	m_view(std::make_shared<platform::View>())
+{
+}
+
+AnalyticsAdNavigationDelegate::~AnalyticsAdNavigationDelegate()
+{
+	m_view->removeFromSuperview();
+}
 
 void AnalyticsAdNavigationDelegate::push(std::shared_ptr<AnalyticsAdCanvasViewController> controller)
 {
+	const std::shared_ptr<platform::View>& view = controller->view();
+	const platform::Rect shown = view->frame();
+	view->setFrame({shown.x + shown.width, shown.y, shown.width, shown.height});
+	m_view->addSubview(view);
+	platform::ViewAnimation::animate(controller->canvasAnimationDuration(), [&] { view->setFrame(shown); });
 	m_pushed.push_back(std::move(controller));
 }
 

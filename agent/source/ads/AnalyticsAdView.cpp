@@ -8,8 +8,11 @@
 #include <agent/ads/AnalyticsAdParser.h>
 #include <agent/ads/AnalyticsAdProperties.h>
 #include <agent/ads/AnalyticsAdView.h>
+#include "AnalyticsAdTapTarget.h"
 #include <platform/Application.h>
 #include <platform/NotificationCenter.h>
+#include <platform/views/ImageView.h>
+#include <platform/views/Label.h>
 #include <mutex>
 
 namespace {
@@ -20,6 +23,11 @@ AnalyticsAdView::Hooks s_hooks;
 AnalyticsRect rect(const AnalyticsAdLocation& origin, const AnalyticsAdDimension& size)
 {
 	return {static_cast<float>(origin.x), static_cast<float>(origin.y), static_cast<float>(size.width), static_cast<float>(size.height)};
+}
+
+AnalyticsRect boundsOf(const AnalyticsRect& frame)
+{
+	return {0, 0, frame.width, frame.height};
 }
 
 AnalyticsRect textFrame(const AnalyticsAdTextStyle& style)
@@ -43,6 +51,26 @@ bool defaultOnScreen(const AnalyticsAdView& view)
 	const float x = frame.x + frame.width / 2, y = frame.y + frame.height / 2;
 	return view.attached() && !view.hidden() && x >= 0 && y >= 0 && x < platform::Application::SCREEN_WIDTH
 		&& y < platform::Application::SCREEN_HEIGHT;
+}
+
+// The drawn view of an element, which leaves the touches to the ad view.
+std::shared_ptr<platform::View> drawnElement(const AnalyticsAdElement& element)
+{
+	std::shared_ptr<platform::View> view;
+	if (element.kind == AnalyticsAdElement::Kind::Image)
+		view = std::make_shared<platform::ImageView>(platform::Rect(), element.image.empty() ? nullptr : platform::Bitmap::decode(element.image));
+	else
+	{
+		auto label = std::make_shared<platform::Label>(platform::Rect(), element.text);
+		platform::TextStyle style;
+		style.color = {element.textColor.red, element.textColor.green, element.textColor.blue, element.textColor.alpha};
+		style.numberOfLines = element.numberOfLines;
+		style.adjustsFontSizeToFitWidth = element.adjustsFontSizeToFitWidth;
+		label->setStyle(style);
+		view = label;
+	}
+	view->setUserInteractionEnabled(false);
+	return view;
 }
 
 // The query that tells the server which session, impression and ad a page is for.
@@ -97,11 +125,19 @@ AnalyticsAdView::AnalyticsAdView(const AnalyticsAdPlacement& placement) :
 
 void AnalyticsAdView::init(std::shared_ptr<AnalyticsAd> ad)
 {
+	m_view = std::make_shared<AnalyticsAdTapTarget>(weak_from_this());
+	m_view->setBackgroundColor(platform::Color::blueColor());
+	// Whatever frames the theme gives its elements, the ad shows within the view.
+	m_view->setClipsToBounds(true);
+	showLayout();
 	AnalyticsUtil::catchAll([&] {
 		m_adImpression = AnalyticsAdImpression::create(m_placement.hook, AnalyticsAdImpression::FORMAT_BANNER);
 		std::shared_ptr<AnalyticsAdHook> hook = AnalyticsAdParser::fastHookWithName(m_placement.hook);
 		if (ad && hook)
 			updateWithAd(std::move(ad), std::move(hook));
+		platform::Application* application = platform::Application::shared();
+		if (m_placement.attachToView && application)
+			application->screen().mainWindow().addSubview(m_view);
 		std::weak_ptr<AnalyticsAdView> self = shared_from_this();
 		m_heartbeatObserver = platform::NotificationCenter::defaultCenter().addObserver(
 			AnalyticsHeartBeater::HEARTBEAT_NOTIFICATION, [self](const std::string&) {
@@ -114,6 +150,8 @@ void AnalyticsAdView::init(std::shared_ptr<AnalyticsAd> ad)
 AnalyticsAdView::~AnalyticsAdView()
 {
 	AnalyticsUtil::catchAll([&] {
+		if (m_view)
+			m_view->removeFromSuperview();
 		platform::NotificationCenter::defaultCenter().removeObserver(m_heartbeatObserver);
 		if (std::shared_ptr<AnalyticsAdAssignment> assignment = AnalyticsAdAssignment::instance())
 			assignment->removeAd(m_ad.get(), m_placement.parent.name);
@@ -139,6 +177,7 @@ void AnalyticsAdView::updateWithAd(std::shared_ptr<AnalyticsAd> ad, std::shared_
 			m_adImpression = AnalyticsAdImpression::create(m_placement.hook, AnalyticsAdImpression::FORMAT_BANNER);
 		m_adImpression->updateWithAd(*m_ad);
 		updateToOrientation();
+		showLayout();
 	}
 	checkBannerLocation();
 }
@@ -159,6 +198,7 @@ void AnalyticsAdView::buildViewElements(bool listEntry)
 	const AnalyticsAdTheme theme = m_theme ? *m_theme : AnalyticsAdTheme();
 	auto text = [](const char* name, AnalyticsRect frame, const std::string& content, const AnalyticsAdTextStyle& style) {
 		AnalyticsAdElement element;
+		element.kind = AnalyticsAdElement::Kind::Text;
 		element.name = name;
 		element.frame = frame;
 		element.text = content;
@@ -169,6 +209,7 @@ void AnalyticsAdView::buildViewElements(bool listEntry)
 	};
 	auto image = [](const char* name, AnalyticsRect frame, const std::string& bytes) {
 		AnalyticsAdElement element;
+		element.kind = AnalyticsAdElement::Kind::Image;
 		element.name = name;
 		element.frame = frame;
 		element.image = bytes;
@@ -176,10 +217,12 @@ void AnalyticsAdView::buildViewElements(bool listEntry)
 	};
 	// A new ad replaces the elements of the one before.
 	m_subviews.clear();
+	// The backgrounds fill the view whatever the size of their pictures.
+	const AnalyticsRect bounds = boundsOf(m_frame);
 	m_subviews.push_back(image("icon", iconFrame(false), m_ad->adImage));
-	m_subviews.push_back(image("landscapeBackground", AnalyticsRect{0, 0, 0, 0}, theme.landscapeAdImage));
+	m_subviews.push_back(image("landscapeBackground", bounds, theme.landscapeAdImage));
 	m_subviews.back().hidden = listEntry;
-	m_subviews.push_back(image("portraitBackground", AnalyticsRect{0, 0, 0, 0}, theme.portraitAdImage));
+	m_subviews.push_back(image("portraitBackground", bounds, theme.portraitAdImage));
 	if (!listEntry)
 	{
 		m_subviews.push_back(text("sellMessage", textFrame(theme.portraitSellMessageTextStyle), theme.sellMessage, theme.portraitSellMessageTextStyle));
@@ -189,6 +232,39 @@ void AnalyticsAdView::buildViewElements(bool listEntry)
 	m_subviews.push_back(text("appName", textFrame(theme.portraitAppNameTextStyle), m_ad->adText, theme.portraitAppNameTextStyle));
 	m_subviews.push_back(text("advertiser", textFrame(theme.portraitAdvertiserTextStyle), m_ad->advertiser, theme.portraitAdvertiserTextStyle));
 	m_subviews.back().hidden = !listEntry;
+	showElements();
+}
+
+void AnalyticsAdView::showElements()
+{
+	for (const auto& view : m_elementViews)
+		view->removeFromSuperview();
+	m_elementViews.clear();
+	for (const AnalyticsAdElement& element : m_subviews)
+	{
+		m_elementViews.push_back(drawnElement(element));
+		m_view->addSubview(m_elementViews.back());
+	}
+	m_view->setBackgroundColor(platform::Color::grayColor());
+	showLayout();
+}
+
+void AnalyticsAdView::showLayout()
+{
+	m_view->setFrame(AnalyticsUtil::shownFrame(m_frame));
+	m_view->setHidden(m_hidden);
+	m_view->setUserInteractionEnabled(m_userInteractionEnabled);
+	for (size_t i = 0; i < m_subviews.size() && i < m_elementViews.size(); ++i)
+	{
+		const AnalyticsAdElement& element = m_subviews[i];
+		platform::View& view = *m_elementViews[i];
+		view.setFrame(AnalyticsUtil::shownFrame(element.frame));
+		view.setHidden(element.hidden);
+		auto* label = dynamic_cast<platform::Label*>(&view);
+		const platform::Font font{element.font, static_cast<float>(element.fontSize)};
+		if (label && (label->style().font.name != font.name || label->style().font.size != font.size))
+			label->setFont(font);
+	}
 }
 
 void AnalyticsAdView::updateToOrientation()
@@ -215,9 +291,16 @@ void AnalyticsAdView::layOut(bool landscape)
 		element->hidden = !landscape;
 	}
 	if (AnalyticsAdElement* element = mutableElement("landscapeBackground"))
+	{
+		element->frame = boundsOf(m_frame);
 		element->hidden = !landscape;
+	}
 	if (AnalyticsAdElement* element = mutableElement("portraitBackground"))
+	{
+		element->frame = boundsOf(m_frame);
 		element->hidden = landscape;
+	}
+	showLayout();
 }
 
 AnalyticsRect AnalyticsAdView::viewFrame(bool landscape) const
@@ -250,6 +333,12 @@ const AnalyticsAdElement* AnalyticsAdView::element(const std::string& name) cons
 AnalyticsAdElement* AnalyticsAdView::mutableElement(const std::string& name)
 {
 	return const_cast<AnalyticsAdElement*>(element(name));
+}
+
+void AnalyticsAdView::removeFromSuperview()
+{
+	m_placement.attachToView = false;
+	m_view->removeFromSuperview();
 }
 
 void AnalyticsAdView::refreshWithAd()

@@ -44,7 +44,7 @@ float Label::shownFontSize() const
 {
 	if (!m_style.adjustsFontSizeToFitWidth)
 		return m_style.font.size;
-	return Typesetter::shared().fittingSize(m_text, m_style, frame().width);
+	return Typesetter::shared().fittingSize(m_text, m_style, frame().width, frame().height);
 }
 
 void Label::draw(Painter& painter) const

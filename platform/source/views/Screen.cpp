@@ -177,17 +177,20 @@ bool Screen::visible() const
 Rect Screen::contentBounds() const
 {
 	Rect content;
-	std::function<void(const View&, const AffineTransform&)> add = [&](const View& view, const AffineTransform& toParent) {
+	// shown: the part of the screen where the views above let this one show.
+	std::function<void(const View&, const AffineTransform&, const Rect&)> add = [&](const View& view, const AffineTransform& toParent,
+		const Rect& shown) {
 		if (view.hidden() || view.presentationAlpha() <= 0)
 			return;
 		const AffineTransform toScreen = view.transformToSuperview().then(toParent);
+		const Rect box = view.bounds().applying(toScreen).intersected(shown);
 		if (view.backgroundColor().alpha > 0 || view.drawsContent())
-			content = content.united(view.bounds().applying(toScreen));
+			content = content.united(box);
 		for (const auto& subview : view.subviews())
-			add(*subview, toScreen);
+			add(*subview, toScreen, view.clipsToBounds() ? box : shown);
 	};
 	for (const Window& window : m_windows)
-		add(*window.view, AffineTransform());
+		add(*window.view, AffineTransform(), bounds());
 	return content.integral().intersected(bounds());
 }
 
@@ -228,6 +231,8 @@ void Screen::paintView(Painter& painter, const View& view, const AffineTransform
 	if (view.backgroundColor().alpha > 0)
 		painter.fillRect(view.bounds(), view.backgroundColor());
 	view.draw(painter);
+	if (view.clipsToBounds())
+		painter.clip(view.bounds());
 	for (const auto& subview : view.subviews())
 		paintView(painter, *subview, toScreen, area);
 	if (faded)

@@ -83,6 +83,15 @@ void View::setBackgroundColor(const Color& color)
 	invalidate();
 }
 
+void View::setClipsToBounds(bool clips)
+{
+	if (clips == m_clipsToBounds)
+		return;
+	invalidate();
+	m_clipsToBounds = clips;
+	invalidate();
+}
+
 void View::addSubview(const std::shared_ptr<View>& view)
 {
 	if (!view || view.get() == this)
@@ -159,8 +168,9 @@ Point View::convertFromScreen(Point screenPoint) const
 Rect View::subtreeBox() const
 {
 	Rect box = bounds();
-	for (const auto& subview : m_subviews)
-		box = box.united(subview->subtreeBox());
+	if (!m_clipsToBounds)
+		for (const auto& subview : m_subviews)
+			box = box.united(subview->subtreeBox());
 	return box.applying(transformToSuperview());
 }
 

@@ -8,26 +8,41 @@
 
 class AnalyticsAdView;
 
+namespace platform {
+class ImageView;
+class ListView;
+class WebPageView;
+}
+
 // The page of a canvas, as far as the list moves it: its frame, and how it shows and takes touches.
 struct AnalyticsAdWebView
 {
 	AnalyticsRect frame{0, 0, 0, 0};
 	float alpha = 0;
 	bool userInteractionEnabled = true;
-	// The page requested; nothing renders it.
+	// The page requested.
 	std::string requestedUrl;
+	// The drawn page; shared with the canvas's views.
+	std::shared_ptr<platform::WebPageView> view;
+
+	// Shows the frame, alpha and interaction on the drawn page.
+	void show() const;
 };
 
 // The canvas's list of further ads under its page: dragged or tapped between its upper limit
-// (fully open) and its lower limit (closed), growing or shrinking the page above by as much.
-// Owned by its canvas; the page it moves belongs to the canvas too. Coordinates are the canvas's.
+// (fully open) and its lower limit (closed), growing or shrinking the page above by as much. Its
+// drawn list holds the entries' drawn views under its header and hands it the fingers that drag
+// it. Owned by its canvas; the page it moves belongs to the canvas too. Coordinates are the canvas's.
 class AnalyticsAdListView
 {
 public:
 	static constexpr float ROW_PITCH = 48;
 	static constexpr float HEADER_HEIGHT = 29;
 
-	explicit AnalyticsAdListView(AnalyticsRect frame) : m_frame(frame) {}
+	explicit AnalyticsAdListView(AnalyticsRect frame);
+	~AnalyticsAdListView();
+	AnalyticsAdListView(const AnalyticsAdListView&) = delete;
+	AnalyticsAdListView& operator=(const AnalyticsAdListView&) = delete;
 
 	void touchesBegan(float y);
 	void touchesMoved(float y);
@@ -46,16 +61,20 @@ public:
 	// Not owned.
 	void setWebView(AnalyticsAdWebView* webView) { m_webView = webView; }
 	bool hidden() const { return m_hidden; }
-	void setHidden(bool hidden) { m_hidden = hidden; }
+	void setHidden(bool hidden);
 	bool userInteractionEnabled() const { return m_userInteractionEnabled; }
-	void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+	void setUserInteractionEnabled(bool enabled);
 	float alpha() const { return m_alpha; }
-	void setAlpha(float alpha) { m_alpha = alpha; }
+	void setAlpha(float alpha);
 	// Encoded image bytes of the list's header.
 	const std::string& headerImage() const { return m_headerImage; }
-	void setHeaderImage(const std::string& image) { m_headerImage = image; }
-	void addEntry(std::shared_ptr<AnalyticsAdView> entry) { m_entries.push_back(std::move(entry)); }
+	// The header is drawn across the list's top, HEADER_HEIGHT high; a picture that does not decode
+	// leaves it empty.
+	void setHeaderImage(const std::string& image);
+	void addEntry(std::shared_ptr<AnalyticsAdView> entry);
 	const std::vector<std::shared_ptr<AnalyticsAdView>>& entries() const { return m_entries; }
+	// The drawn list, shared with the canvas's views.
+	const std::shared_ptr<platform::ListView>& view() const { return m_view; }
 
 private:
 	AnalyticsRect m_frame;
@@ -69,6 +88,8 @@ private:
 	float m_alpha = 1;
 	std::string m_headerImage;
 	std::vector<std::shared_ptr<AnalyticsAdView>> m_entries;
+	std::shared_ptr<platform::ListView> m_view;
+	std::shared_ptr<platform::ImageView> m_header;
 };
 
 #endif

@@ -17,9 +17,21 @@ class AnalyticsAdDelegate;
 class AnalyticsAdImpression;
 class AnalyticsAdNavigationDelegate;
 
-// One laid-out element of an ad view (icon, background or text); nothing draws it. A plain value.
+namespace platform {
+class View;
+}
+
+// One laid-out element of an ad view (icon, background or text), as its drawn view shows it. A
+// plain value.
 struct AnalyticsAdElement
 {
+	enum class Kind
+	{
+		Image,
+		Text,
+	};
+
+	Kind kind = Kind::Text;
 	std::string name;
 	AnalyticsRect frame{0, 0, 0, 0};
 	std::string text;
@@ -57,7 +69,7 @@ struct AnalyticsAdPlacement
 
 // The agent's banner: shows one ad of a hook laid out by the hook's theme, refreshes on the
 // heartbeat while on screen, records its impression and turns a tap into the hook's click action.
-// A model of the view: it computes frames, texts and visibility and draws nothing. Shared by the
+// It computes frames, texts and visibility, and its drawn view shows them. Shared by the
 // application and the ad assignment; main thread only.
 class AnalyticsAdView : public std::enable_shared_from_this<AnalyticsAdView>
 {
@@ -135,8 +147,12 @@ public:
 	bool hidden() const { return m_hidden; }
 	// True while the view is attached to its parent view.
 	bool attached() const { return m_placement.attachToView; }
-	// Detached, the view no longer counts as on screen.
-	void removeFromSuperview() { m_placement.attachToView = false; }
+	// Detached, the view no longer counts as on screen, and its drawn view leaves the screen.
+	void removeFromSuperview();
+	// The drawn view: hidden until an ad shows, then the elements over the background colour (blue
+	// before the first elements, grey after); a tap on it is a tap on this view. Attached, it is in
+	// the shared application's main window at the view's frame.
+	const std::shared_ptr<platform::View>& view() const { return m_view; }
 	bool userInteractionEnabled() const { return m_userInteractionEnabled; }
 	// The elements in the order they are stacked, bottom first.
 	const std::vector<AnalyticsAdElement>& subviews() const { return m_subviews; }
@@ -159,6 +175,10 @@ private:
 	AnalyticsRect iconFrame(bool landscape) const;
 	AnalyticsRect styleFrame(AnalyticsAdTextStyle AnalyticsAdTheme::*style) const;
 	AnalyticsAdElement* mutableElement(const std::string& name);
+	// Makes the drawn elements anew from the elements.
+	void showElements();
+	// Shows the frames, visibility and fonts of the view and its elements on the drawn views.
+	void showLayout();
 	void scheduleRefresh();
 	void openCanvas();
 
@@ -176,6 +196,9 @@ private:
 	bool m_hidden = true;
 	bool m_userInteractionEnabled = false;
 	std::vector<AnalyticsAdElement> m_subviews;
+	std::shared_ptr<platform::View> m_view;
+	// The drawn elements, one for each of m_subviews, in the same order.
+	std::vector<std::shared_ptr<platform::View>> m_elementViews;
 	int m_heartbeatObserver = 0;
 };
 

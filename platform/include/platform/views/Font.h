@@ -30,7 +30,8 @@ struct TextStyle
 	TextAlignment alignment = TextAlignment::Left;
 	// The most lines; 0 for as many as the height holds. A text that does not fit ends in an ellipsis.
 	int numberOfLines = 1;
-	// Shrinks the font, down to minimumFontSize, until the text fits the width in its lines.
+	// Shrinks the font, down to minimumFontSize, until the text fits the width in its lines and
+	// they fit the label's height.
 	bool adjustsFontSizeToFitWidth = false;
 	float minimumFontSize = 6;
 };

@@ -40,6 +40,9 @@ public:
 	void setBackgroundColor(const Color& color);
 	bool userInteractionEnabled() const { return m_userInteractionEnabled; }
 	void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+	// Whether the subviews show only within the view's bounds; they show whole by default.
+	bool clipsToBounds() const { return m_clipsToBounds; }
+	void setClipsToBounds(bool clips);
 
 	// Adds the view on top of the subviews, taking it from its earlier superview.
 	void addSubview(const std::shared_ptr<View>& view);
@@ -114,6 +117,7 @@ private:
 	bool m_hidden = false;
 	Color m_backgroundColor;
 	bool m_userInteractionEnabled = true;
+	bool m_clipsToBounds = false;
 	bool m_wantsTicks = false;
 	View* m_superview = nullptr;
 	// Set on a window only.

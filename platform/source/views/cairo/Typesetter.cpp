@@ -102,7 +102,7 @@ std::unique_ptr<TextLayout> Typesetter::layOut(const std::string& text, const Fo
 	return layout;
 }
 
-float Typesetter::fittingSize(const std::string& text, const TextStyle& style, float width) const
+float Typesetter::fittingSize(const std::string& text, const TextStyle& style, float width, float height) const
 {
 	const float minimum = std::max(1.0f, style.minimumFontSize);
 	float size = std::isfinite(style.font.size) ? std::clamp(style.font.size, minimum, 512.0f) : minimum;
@@ -110,7 +110,8 @@ float Typesetter::fittingSize(const std::string& text, const TextStyle& style, f
 	{
 		const std::unique_ptr<TextLayout> layout = layOut(text, Font{style.font.name, size}, width, style.numberOfLines, 0,
 			style.alignment);
-		if (!layout->ellipsized() && layout->size().width <= width)
+		const Size laidOut = layout->size();
+		if (!layout->ellipsized() && laidOut.width <= width && (height <= 0 || laidOut.height <= height))
 			return size;
 	}
 	return minimum;

@@ -43,8 +43,9 @@ public:
 	std::unique_ptr<TextLayout> layOut(const std::string& text, const Font& font, float width, int maxLines,
 		float maxHeight, TextAlignment alignment) const;
 	// The font size, from the font's own down to the style's minimum, at which the text fits the width
-	// in the style's lines without an ellipsis; the minimum when none does.
-	float fittingSize(const std::string& text, const TextStyle& style, float width) const;
+	// in the style's lines without an ellipsis, and those lines the height (0: any); the minimum when
+	// none does.
+	float fittingSize(const std::string& text, const TextStyle& style, float width, float height) const;
 
 private:
 	Typesetter();
