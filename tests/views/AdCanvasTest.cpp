@@ -3,16 +3,19 @@
 #include <agent/ads/AnalyticsAdNavigationDelegate.h>
 #include <platform/ApplicationDelegate.h>
 #include <platform/DisplayLink.h>
+#include <platform/WebPage.h>
 #include <platform/views/ActivityIndicator.h>
 #include <platform/views/Button.h>
 #include <platform/views/Label.h>
 #include <platform/views/ListView.h>
 #include <platform/views/NavigationBar.h>
 #include <platform/views/WebPageView.h>
+#include <support/LoopbackHttpServer.h>
 #include <support/TemporaryDirectory.h>
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -262,11 +265,18 @@ TEST_F(AdCanvas, CancelSlidesTheCanvasOutAndTakesItsWindowAway)
 	EXPECT_TRUE(AnalyticsAdCanvasViewController::getOpenCanvasController());
 }
 
-// The stand-in web view fails every load, as a page does that cannot be reached.
+// A canvas page on a closed port of this machine cannot be reached.
 TEST_F(AdCanvas, APageThatCannotLoadShowsTheFailurePanelWhoseCancelClosesTheCanvas)
 {
+	int closedPort = 0;
+	close(listenOnLoopback(closedPort));
+	AnalyticsAPI::setCanvasURL("http://127.0.0.1:" + std::to_string(closedPort) + "/getCanvas.do");
 	const std::shared_ptr<AnalyticsAdCanvasViewController> canvas = openCanvas();
-	application.mainQueue().runPending();
+	for (int i = 0; i < 20000 && !canvas->unavailablePanelShown(); ++i)
+	{
+		WebPage::pump();
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
 	advance(0.35);
 	ASSERT_TRUE(canvas->unavailablePanelShown());
 	ASSERT_TRUE(canvas->unavailablePanel());
