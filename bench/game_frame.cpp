@@ -15,10 +15,11 @@
 // faults of the game's thread and of the reference's after the first second ("faults",
 // "bare_faults").
 // BM_GameFrameBanner plays the same game with an ad banner shown and idle in the main window, and
-// without it, alternately (one, the other, the other, the one...), seven times each: the medians of the game's milliseconds per frame
-// ("banner_ms", "plain_ms") and their "ratio"; and of the game thread's processor milliseconds per
-// frame, which other work on a shared machine disturbs less ("banner_cpu_ms", "plain_cpu_ms",
-// "cpu_ratio").
+// without it, alternately (one, the other, the other, the one...), seven times each: the medians of
+// the game's milliseconds per frame ("banner_ms", "plain_ms") and their "ratio"; and of the game
+// thread's processor milliseconds per frame, which other work on a shared machine disturbs less
+// ("banner_cpu_ms", "plain_cpu_ms", "cpu_ratio"). BM_GameFrameNewsPage does the same with a news page
+// of 800 x 520 shown and idle in a web view over the game ("news_ms", "news_cpu_ms").
 #include "Median.h"
 #include "PyramidScene.h"
 #include "TemporaryDocuments.h"
@@ -30,9 +31,11 @@
 #include <framework/AppController.h>
 #include <game/GameTestFiles.h>
 #include <gr/ogles/GLFunctions.h>
+#include <pf/WebView.h>
 #include <platform/Application.h>
 #include <platform/DisplayLink.h>
 #include <platform/HeadlessGLContext.h>
+#include <platform/WebPage.h>
 #include <support/PngEncoder.h>
 #include <world/FileKeys.h>
 #include <world/GameApp.h>
@@ -44,6 +47,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -682,7 +686,14 @@ void BM_GameFrame(benchmark::State& state)
 
 // Runs of each kind, played alternately, each pair in the order opposite to the pair before, so that a
 // load that grows or wanes over the runs weighs on both kinds alike.
-const int BANNER_ROUNDS = 7;
+const int OVERLAY_ROUNDS = 7;
+// A news page of the game's kind: a coloured header over a light body of text, 800 x 520.
+const char* const NEWS_PAGE = "<html><head><title>Nelma News [hjsdu]</title></head>"
+	"<body style='margin:0;background:#f4ecd8;font-family:sans-serif'>"
+	"<div style='background:#ef8e29;color:#fff;padding:18px 28px;font-size:34px'>News</div>"
+	"<p style='margin:18px 28px;font-size:17px'>Wood, stone and glass stand between your orbs and the purple crew.</p>"
+	"<p style='margin:18px 28px;font-size:17px'>Touch the screen again while an orb flies and it shows what it can do.</p>"
+	"</body></html>";
 
 /**
  * The ad answer of the views' tests published and the ad network on, as a game that shows ads has
@@ -706,39 +717,80 @@ std::function<void()> adsAtLaunch(bool banner)
 	};
 }
 
-void BM_GameFrameBanner(benchmark::State& state)
+/**
+ * With the news page: the game's own news page, as its menu shows it, in a web view over the game,
+ * loaded and shown before the first frame and left idle. The view lives as long as the game.
+ */
+std::function<void()> newsAtLaunch(bool news, const std::string& page)
+{
+	auto view = std::make_shared<lang::Ptr<pf::WebView>>();
+	return [news, page, view] {
+		if (!news)
+			return;
+		// Origin x, origin y, height, width: the rectangle of the game's menu.
+		*view = new pf::WebView(112, 90, 520, 800);
+		(*view)->loadUrl(lang::String(("file://" + page).c_str()));
+		do
+		{
+			platform::WebPage::pump();
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		} while (platform::WebPage::anySettling());
+		(*view)->show();
+	};
+}
+
+/**
+ * The game's milliseconds per frame, and its thread's processor milliseconds, with what atLaunch
+ * shows and without it, played alternately; the medians and their ratios as the counters
+ * "<name>_ms", "plain_ms", "ratio", "<name>_cpu_ms", "plain_cpu_ms" and "cpu_ratio".
+ */
+void compareShown(benchmark::State& state, const std::string& name, const std::function<std::function<void()>(bool shown)>& atLaunch)
 {
 	const PyramidScene& pyramid = state.range(0) == LARGE_PYRAMID.baseRow ? LARGE_PYRAMID : SMALL_PYRAMID;
 	for (auto _ : state)
 	{
-		std::vector<double> bannerMs, plainMs, bannerCpuMs, plainCpuMs;
+		std::vector<double> shownMs, plainMs, shownCpuMs, plainCpuMs;
 		double seconds = 0.0;
-		for (int round = 0; round < BANNER_ROUNDS; ++round)
+		for (int round = 0; round < OVERLAY_ROUNDS; ++round)
 			for (bool second : {false, true})
 			{
-				const bool banner = second != (round % 2 == 1);
+				const bool shown = second != (round % 2 == 1);
 				FrameFigures f;
-				if (!playGame(pyramid, nullptr, adsAtLaunch(banner), f))
+				if (!playGame(pyramid, nullptr, atLaunch(shown), f))
 				{
 					state.SkipWithError("the game did not run its 600 physics steps");
 					return;
 				}
 				seconds += f.gameSeconds;
-				(banner ? bannerMs : plainMs).push_back(1e3 * f.gameSeconds / f.frames);
-				(banner ? bannerCpuMs : plainCpuMs).push_back(1e3 * f.gameCpuSeconds / f.frames);
+				(shown ? shownMs : plainMs).push_back(1e3 * f.gameSeconds / f.frames);
+				(shown ? shownCpuMs : plainCpuMs).push_back(1e3 * f.gameCpuSeconds / f.frames);
 			}
 		state.SetIterationTime(seconds);
 		state.counters["boxes"] = pyramid.boxes();
-		state.counters["banner_ms"] = median(bannerMs);
+		state.counters[name + "_ms"] = median(shownMs);
 		state.counters["plain_ms"] = median(plainMs);
-		state.counters["ratio"] = median(bannerMs) / median(plainMs);
-		state.counters["banner_cpu_ms"] = median(bannerCpuMs);
+		state.counters["ratio"] = median(shownMs) / median(plainMs);
+		state.counters[name + "_cpu_ms"] = median(shownCpuMs);
 		state.counters["plain_cpu_ms"] = median(plainCpuMs);
-		state.counters["cpu_ratio"] = median(bannerCpuMs) / median(plainCpuMs);
+		state.counters["cpu_ratio"] = median(shownCpuMs) / median(plainCpuMs);
 	}
+}
+
+void BM_GameFrameBanner(benchmark::State& state)
+{
+	compareShown(state, "banner", adsAtLaunch);
+}
+
+void BM_GameFrameNewsPage(benchmark::State& state)
+{
+	TempDir folder;
+	const std::string page = folder.file("news.html");
+	std::ofstream(page) << NEWS_PAGE;
+	compareShown(state, "news", [&page](bool shown) { return newsAtLaunch(shown, page); });
 }
 
 } // namespace
 
 BENCHMARK(BM_GameFrame)->Arg(SMALL_PYRAMID.baseRow)->Arg(LARGE_PYRAMID.baseRow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_GameFrameBanner)->Arg(SMALL_PYRAMID.baseRow)->Arg(LARGE_PYRAMID.baseRow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_GameFrameNewsPage)->Arg(SMALL_PYRAMID.baseRow)->Arg(LARGE_PYRAMID.baseRow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -37,7 +37,7 @@ ScreenCompositor::~ScreenCompositor()
 		glDeleteTextures(1, &m_texture);
 }
 
-bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture)
+bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool pictureRgba8)
 {
 	Rect painted;
 	try
@@ -71,6 +71,69 @@ bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture)
 	const Rect shown = screen.contentBounds();
 	if (shown.isEmpty())
 		return true;
+	if (!painted.isEmpty() || shown != m_opaqueArea || pictureRgba8 != m_opaqueRgba8)
+		convertOpaque(screen, shown, pictureRgba8);
+	if (m_opaque.empty())
+	{
+		blend(shown, width, height, pictureTexture);
+		return true;
+	}
+	glBindTexture(GL_TEXTURE_2D, pictureTexture);
+	glPixelStorei(GL_UNPACK_ALIGNMENT, pictureRgba8 ? 4 : 2);
+	glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(shown.x), height - static_cast<int>(shown.maxY()), static_cast<int>(shown.width),
+		static_cast<int>(shown.height), pictureRgba8 ? GL_RGBA : GL_RGB, pictureRgba8 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5,
+		m_opaque.data());
+	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	return true;
+}
+
+void ScreenCompositor::convertOpaque(const Screen& screen, const Rect& shown, bool pictureRgba8)
+{
+	m_opaque.clear();
+	m_opaqueArea = shown;
+	m_opaqueRgba8 = pictureRgba8;
+	if (!screen.pixels())
+		return;
+	const int left = static_cast<int>(shown.x), top = static_cast<int>(shown.y);
+	const int width = static_cast<int>(shown.width), height = static_cast<int>(shown.height);
+	for (int y = top; y < top + height; ++y)
+	{
+		const uint8_t* row = screen.pixels() + static_cast<size_t>(y) * screen.stride() + left * 4;
+		for (int x = 0; x < width; ++x)
+			if (row[x * 4 + 3] != 255)
+				return;
+	}
+	const size_t pixelBytes = pictureRgba8 ? 4 : 2;
+	m_opaque.resize(static_cast<size_t>(width) * height * pixelBytes);
+	for (int y = 0; y < height; ++y)
+	{
+		// The picture's rows run bottom to top.
+		const uint8_t* from = screen.pixels() + static_cast<size_t>(top + height - 1 - y) * screen.stride() + left * 4;
+		uint8_t* to = &m_opaque[static_cast<size_t>(y) * width * pixelBytes];
+		for (int x = 0; x < width; ++x, from += 4)
+		{
+			// The views' pixels lie blue, green, red, alpha in memory.
+			if (pictureRgba8)
+			{
+				to[x * 4] = from[2];
+				to[x * 4 + 1] = from[1];
+				to[x * 4 + 2] = from[0];
+				to[x * 4 + 3] = 255;
+			}
+			else
+			{
+				// Rounded to the nearest level, as the GL turns a drawn colour into 5-6-5.
+				const unsigned red = (from[2] * 31u + 127) / 255, green = (from[1] * 63u + 127) / 255, blue = (from[0] * 31u + 127) / 255;
+				const uint16_t rgb = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+				std::memcpy(to + x * 2, &rgb, 2);
+			}
+		}
+	}
+}
+
+void ScreenCompositor::blend(const Rect& shown, int width, int height, unsigned pictureTexture)
+{
 	if (!m_framebuffer)
 		framebuffers().gen(1, &m_framebuffer);
 	framebuffers().bind(GL_FRAMEBUFFER_OES, m_framebuffer);
@@ -102,7 +165,6 @@ bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture)
 	glBindTexture(GL_TEXTURE_2D, 0);
 	glDisable(GL_BLEND);
 	framebuffers().bind(GL_FRAMEBUFFER_OES, 0);
-	return true;
 }
 
 void ScreenCompositor::upload(const Screen& screen, int x, int y, int width, int height)

@@ -1,14 +1,20 @@
 #ifndef PLATFORM_SCREENCOMPOSITOR_H
 #define PLATFORM_SCREENCOMPOSITOR_H
 
+#include <platform/views/Rect.h>
+#include <cstdint>
+#include <vector>
+
 namespace platform {
 
 class Screen;
 
 // Lays the screen's views over the game's picture: uploads what the screen painted anew into a
-// texture of its own and blends the part that shows over the picture's texture. Its GL objects
-// belong to the context current when it first composites, which must be current whenever it is
-// used and destroyed. Owned by the drawable that presents.
+// texture of its own and blends the part that shows over the picture's texture. Where all that
+// shows is opaque, it is instead written straight into the picture's texture from a copy in the
+// picture's format, kept until the views change: drawing it would cost a software renderer far
+// more. Its GL objects belong to the context current when it first composites, which must be
+// current whenever it is used and destroyed. Owned by the drawable that presents.
 class ScreenCompositor
 {
 public:
@@ -17,15 +23,22 @@ public:
 	ScreenCompositor(const ScreenCompositor&) = delete;
 	ScreenCompositor& operator=(const ScreenCompositor&) = delete;
 
-	// Blends the views over the picture in the texture (the screen's size, GL origin bottom left).
-	// Returns false, drawing nothing, when the views cannot be painted.
-	bool composite(Screen& screen, unsigned pictureTexture);
+	// Lays the views over the picture in the texture (the screen's size, GL origin bottom left, 8-bit
+	// RGBA or RGB 5-6-5). Returns false, drawing nothing, when the views cannot be painted.
+	bool composite(Screen& screen, unsigned pictureTexture, bool pictureRgba8);
 
 private:
 	void upload(const Screen& screen, int x, int y, int width, int height);
+	void blend(const Rect& shown, int width, int height, unsigned pictureTexture);
+	// The shown part of the views in the picture's format, rows bottom to top, when it is opaque
+	// throughout; empty otherwise.
+	void convertOpaque(const Screen& screen, const Rect& shown, bool pictureRgba8);
 
 	unsigned m_texture = 0;
 	unsigned m_framebuffer = 0;
+	std::vector<uint8_t> m_opaque;
+	Rect m_opaqueArea;
+	bool m_opaqueRgba8 = false;
 };
 
 } // platform

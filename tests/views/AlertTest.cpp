@@ -1,5 +1,5 @@
 #include "ViewPixels.h"
-#include "headless/HeadlessDrawable.h"
+#include "PresentedPicture.h"
 #include <platform/Application.h>
 #include <platform/ApplicationDelegate.h>
 #include <platform/DisplayLink.h>
@@ -152,43 +152,49 @@ TEST(Alerts, AnAlertIsLaidOverThePresentedPicture)
 	LaunchOptions options;
 	options.headless = true;
 	HeadlessApplication application(options);
-	std::unique_ptr<GLContext> context = application.createGLContext();
-	auto& drawable = static_cast<HeadlessDrawable&>(*context);
-	const auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
-	GLuint texture = 0, framebuffer = 0;
-	glGenTextures(1, &texture);
-	glBindTexture(GL_TEXTURE_2D, texture);
-	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Application::SCREEN_WIDTH, Application::SCREEN_HEIGHT, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-	reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(eglGetProcAddress("glGenFramebuffersOES"))(1, &framebuffer);
-	bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-	reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>(eglGetProcAddress("glFramebufferTexture2DOES"))(GL_FRAMEBUFFER_OES,
-		GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
-	glClearColor(1, 0, 0, 1);
-	glClear(GL_COLOR_BUFFER_BIT);
-
+	PresentedPicture picture(application, true);
 	// No view shows: the picture is presented as drawn.
-	drawable.present(texture);
-	std::vector<uint8_t> pixels = drawable.readPresented();
-	auto at = [&](int x, int y) {
-		const uint8_t* p = &pixels[(static_cast<size_t>(Application::SCREEN_HEIGHT - 1 - y) * Application::SCREEN_WIDTH + x) * 4];
-		return Pixel{p[0], p[1], p[2], 255};
-	};
-	EXPECT_EQ((Pixel{255, 0, 0, 255}), at(10, 10));
+	picture.present(1, 0, 0);
+	EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(10, 10));
 
 	application.showAlert(Alert{"Leaderboards", "Level 1", {"Done"}, 0}, [](int) {});
 	ASSERT_TRUE(application.shownAlert());
 	const Rect panel = application.shownAlert()->panelFrame();
-	bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-	glClear(GL_COLOR_BUFFER_BIT);
-	drawable.present(texture);
-	pixels = drawable.readPresented();
+	picture.present(1, 0, 0);
 	// The screen is dimmed to 60 %; the panel is dark blue.
-	EXPECT_TRUE(near(Pixel{153, 0, 0, 255}, at(10, 10))) << at(10, 10);
-	const Pixel panelPixel = at(static_cast<int>(panel.x + 6), static_cast<int>(panel.centre().y));
+	EXPECT_TRUE(near(Pixel{153, 0, 0, 255}, picture.at(10, 10))) << picture.at(10, 10);
+	const Pixel panelPixel = picture.at(static_cast<int>(panel.x + 6), static_cast<int>(panel.centre().y));
 	EXPECT_LT(panelPixel.r, 80) << panelPixel;
 	EXPECT_GT(panelPixel.b, 60) << panelPixel;
+}
 
-	bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
-	reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(eglGetProcAddress("glDeleteFramebuffersOES"))(1, &framebuffer);
-	glDeleteTextures(1, &texture);
+// Views that are opaque throughout are written into the picture as they are, in either of its
+// formats, rows the right way up; once one of them fades they are blended again.
+TEST(Alerts, OpaqueViewsAreWrittenIntoThePictureAsTheyAre)
+{
+	for (const bool rgba8 : {true, false})
+	{
+		SCOPED_TRACE(rgba8 ? "RGBA" : "RGB 5-6-5");
+		LaunchOptions options;
+		options.headless = true;
+		HeadlessApplication application(options);
+		PresentedPicture picture(application, rgba8);
+		// A green view with a blue square in its top left corner.
+		auto view = std::make_shared<View>(Rect{100, 200, 60, 40});
+		view->setBackgroundColor(Color{0, 1, 0, 1});
+		auto corner = std::make_shared<View>(Rect{0, 0, 10, 10});
+		corner->setBackgroundColor(Color{0, 0, 1, 1});
+		view->addSubview(corner);
+		application.screen().mainWindow().addSubview(view);
+		picture.present(1, 0, 0);
+		EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(99, 199));
+		EXPECT_EQ((Pixel{0, 0, 255, 255}), picture.at(104, 204));
+		EXPECT_EQ((Pixel{0, 255, 0, 255}), picture.at(150, 235));
+		EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(160, 240));
+
+		view->setAlpha(0.5f);
+		picture.present(1, 0, 0);
+		// Five or six bits a channel are a step of up to 8 levels in eight.
+		EXPECT_TRUE(near(Pixel{128, 127, 0, 255}, picture.at(150, 235), rgba8 ? 2 : 8)) << picture.at(150, 235);
+	}
 }

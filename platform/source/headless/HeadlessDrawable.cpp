@@ -80,7 +80,7 @@ bool HeadlessDrawable::present(unsigned texture)
 		m_presentContext = std::make_unique<HeadlessGLContext>(&m_context);
 		m_compositor = std::make_unique<ScreenCompositor>();
 	}
-	m_compositor->composite(screen, texture);
+	m_compositor->composite(screen, texture, drawableRgba8());
 	glFlush();
 	m_context.makeCurrent();
 	return true;

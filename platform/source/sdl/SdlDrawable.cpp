@@ -61,7 +61,7 @@ bool SdlDrawable::present(unsigned texture)
 		return false;
 	Screen& screen = m_application.screen();
 	if (screen.visible())
-		m_compositor->composite(screen, texture);
+		m_compositor->composite(screen, texture, drawableRgba8());
 	drawPicture(texture);
 	const std::string capturePath = m_application.takeCapture();
 	if (!capturePath.empty())

@@ -43,8 +43,10 @@ Rect Rect::integral() const
 {
 	if (isEmpty())
 		return {};
-	const float left = std::floor(x), top = std::floor(y);
-	return {left, top, std::ceil(maxX()) - left, std::ceil(maxY()) - top};
+	// Edges turned by a quarter in single precision land a hair beside the whole point they mean.
+	const float slack = 1e-3f;
+	const float left = std::floor(x + slack), top = std::floor(y + slack);
+	return {left, top, std::ceil(maxX() - slack) - left, std::ceil(maxY() - slack) - top};
 }
 
 } // platform

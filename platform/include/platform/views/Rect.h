@@ -34,7 +34,8 @@ struct Rect
 	Rect intersected(const Rect& o) const;
 	// The smallest rectangle holding this one's four corners mapped by the transform.
 	Rect applying(const AffineTransform& t) const;
-	// The smallest rectangle of whole points that holds this one.
+	// The smallest rectangle of whole points that holds this one, edges within a thousandth of a
+	// point of a whole one taken as on it.
 	Rect integral() const;
 	bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 	bool operator!=(const Rect& o) const { return !(*this == o); }
