@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace audiotest;
@@ -281,4 +283,76 @@ TEST(AudioOutput, LoopbackRendersTheMixAtTheMasterVolume)
 	output.stopOutput();
 	const double gainDb = 20.0 * std::log10(loudest / (peak / 32768.0));
 	EXPECT_NEAR(-6.02, gainDb, 0.1);
+}
+
+namespace {
+
+// What the children below end with when exit ends them without a fault.
+constexpr int EXIT_CODE = 3;
+// Exits tried in each way: each meets the threads at another point of their work.
+constexpr int EXITS = 10;
+// How long a tone plays before the exit, and how long the exit lingers after the libraries' own
+// teardown, in milliseconds: a few refill passes each.
+constexpr unsigned int PLAY_MS = 40;
+constexpr unsigned int LINGER_MS = 50;
+
+// Where exit is called from while a tone plays: the main thread (as a window system's handler
+// does when its display goes), or a thread of its own while the main thread goes on using the
+// output: pausing and resuming it, setting its volume and playing clips.
+enum class ExitFrom
+{
+	MAIN_THREAD,
+	OTHER_THREAD,
+};
+
+ssize_t writeLingering(void*, const char*, size_t size)
+{
+	lang::Thread::sleep(LINGER_MS);
+	return static_cast<ssize_t>(size);
+}
+
+// Makes the coming exit linger after the libraries' own teardown, as a program with more to end
+// does: exit writes what the streams hold last, after every exit handler, the dynamic linker's
+// teardown of the libraries among them. A thread that still calls the sound library then is met
+// every time, not at one exit in a few.
+void lingerAfterTeardown()
+{
+	cookie_io_functions_t functions = {};
+	functions.write = writeLingering;
+	FILE* stream = fopencookie(nullptr, "w", functions);
+	if (stream)
+		std::fputc('\n', stream);
+}
+
+[[noreturn]] void playAndExit(ExitFrom from)
+{
+	audio::AudioOutput output({2, 16, 44100});
+	lang::Ptr<audio::AudioClip> clip = memoryClip(sine16(4410, 2, 44100, 440.0, 8000.0), 2, 16);
+	output.startOutput();
+	output.playClip(clip, 1.0f, true, 0);
+	lang::Thread::sleep(PLAY_MS);
+	lingerAfterTeardown();
+	if (from == ExitFrom::MAIN_THREAD)
+		std::exit(EXIT_CODE);
+	std::thread([] { std::exit(EXIT_CODE); }).detach();
+	for (int i = 0;; ++i)
+	{
+		output.stopOutput();
+		output.startOutput();
+		output.setMasterVolume(i % 2 ? 0.5f : 1.0f);
+		output.playClip(clip, 1.0f, false, 1);
+	}
+}
+
+} // namespace
+
+// An exit while the refill thread tops up the source ends the process with the exit's code,
+// wherever it is called: the sound library's teardown at exit meets no refill and no call from
+// the application's side.
+TEST(AudioOutputDeathTest, AnExitWhileAToneIsPlayingEndsWithItsCode)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	for (const ExitFrom from : {ExitFrom::MAIN_THREAD, ExitFrom::OTHER_THREAD})
+		for (int attempt = 0; attempt < EXITS; ++attempt)
+			EXPECT_EXIT(playAndExit(from), ::testing::ExitedWithCode(EXIT_CODE), "") << static_cast<int>(from) << " exit " << attempt;
 }

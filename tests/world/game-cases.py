@@ -8,8 +8,11 @@ OUTPUT: a directory of the case's own, emptied first; LEVEL: the level that won_
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
+import threading
+import time
 
 from PIL import Image, ImageStat
 
@@ -106,27 +109,36 @@ class Case:
     def cipher(self, command, key, source, target):
         subprocess.run([self.datacipher, command, "--key", key, source, target], check=True)
 
-    def run(self, script, frames, log="1", output=None, data=None, window=False, prefix=()):
-        """The game's exit code and its log (standard output and error, the debug log included).
-        log: the value of GAME_LOG; output: the captures' folder (the case's own by default); data:
-        the --data folder (the case's own copy, if it made one); window: played in a window on a
-        virtual X server instead of headless; prefix: a command that runs the game."""
+    def command(self, script, frames, output=None, data=None):
+        """The game's command line that plays the script for so many frames in a window, with the
+        case's folders: output: the captures' folder (the case's own by default); data: the --data
+        folder (the case's own copy, if it made one)."""
         script_file = self.path("input.script")
         with open(script_file, "w") as f:
             f.write(script)
         os.makedirs(self.path("library"), exist_ok=True)
         command = [self.game, "--frames", str(frames), "--script", script_file, "--output", output or self.out,
                    "--documents", self.documents, "--library", self.path("library"), "--caches", self.path("library")]
-        command = (["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + command) if window else command + ["--headless"]
-        command = list(prefix) + command
         if data or self.bundle:
             command += ["--data", data or self.bundle]
+        return command
+
+    def run(self, script, frames, log="1", output=None, data=None, window=False, prefix=()):
+        """The game's exit code and its log (standard output and error, the debug log included).
+        log: the value of GAME_LOG; window: played in a window on a virtual X server instead of
+        headless; prefix: a command that runs the game; the others as for command()."""
+        command = self.command(script, frames, output, data)
+        command = (["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + command) if window else command + ["--headless"]
+        command = list(prefix) + command
         environment = dict(os.environ, GAME_LOG=log)
         done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment, timeout=500)
         log = done.stdout.decode("utf-8", "replace")
+        self.keep_log(log)
+        return done.returncode, log
+
+    def keep_log(self, log):
         with open(self.path("game.log"), "w") as f:
             f.write(log)
-        return done.returncode, log
 
     def pixel(self, capture, point):
         return Image.open(self.path(capture)).convert("RGB").getpixel(point)
@@ -531,6 +543,85 @@ def news_in_window(case):
     expect(case.pixel("menu.png", (120, 100)) != header, "the page is still up after Close", log)
 
 
+class VirtualDisplay:
+    """An X server of the case's own on a free display number, as xvfb-run starts one; ended by
+    end() or when the case leaves it, and then it closes its clients' connections and removes its
+    files."""
+
+    def __init__(self):
+        ready, told = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                       pass_fds=(told,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(told)
+        number = b""
+        while not number.endswith(b"\n"):
+            more = os.read(ready, 16)
+            expect(more, "the virtual X server did not start")
+            number += more
+        os.close(ready)
+        self.name = ":" + number.decode().strip()
+
+    def end(self):
+        self.server.terminate()
+        self.server.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.end()
+
+
+# Tries of display_gone, each with the X server ended a little later after the leaderboard box
+# came up (seconds), and how long the game may take to end after it.
+DISPLAY_GONE_TRIES = 10
+DISPLAY_GONE_STAGGER = 0.05
+DISPLAY_GONE_WITHIN = 10
+# What the sanitizers print for a memory fault they catch, which they end with exit code 1.
+MEMORY_FAULTS = ["ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"]
+
+
+def display_gone(case):
+    """The X server ending under the game's window, with the leaderboard box open and the sound
+    playing (the null sound driver of the tests), ends the game within seconds with an exit code,
+    never by a signal or a memory fault, however the end meets the game's threads."""
+    command = case.command(tap(40, LEADERBOARDS) + "50 capture leaderboards.png\n", 1000000)
+    shown = case.path("leaderboards.png")
+    for attempt in range(DISPLAY_GONE_TRIES):
+        if os.path.exists(shown):
+            os.remove(shown)
+        with VirtualDisplay() as display:
+            environment = dict(os.environ, GAME_LOG="1", DISPLAY=display.name)
+            game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment)
+            lines = []
+            reader = threading.Thread(target=lambda: lines.extend(line.decode("utf-8", "replace") for line in game.stdout))
+            reader.start()
+            for _ in range(600):
+                if os.path.exists(shown) or game.poll() is not None:
+                    break
+                time.sleep(0.1)
+            time.sleep(attempt * DISPLAY_GONE_STAGGER)
+            running = game.poll() is None
+            display.end()
+            ended = time.monotonic()
+            try:
+                code = game.wait(DISPLAY_GONE_WITHIN)
+            except subprocess.TimeoutExpired:
+                game.kill()
+                code = None
+            ended = time.monotonic() - ended
+        reader.join()
+        log = "".join(lines)
+        case.keep_log(log)
+        expect(running and os.path.exists(shown), f"try {attempt}: the leaderboard box never came up (exit code {code})", log)
+        expect(code is not None, f"try {attempt}: the game still ran {DISPLAY_GONE_WITHIN} s after its display went away", log)
+        expect(code >= 0, f"try {attempt}: the game ended by signal {signal.Signals(-code).name if code < 0 else ''}", log)
+        expect(code != 0, f"try {attempt}: the game ended as if nothing had happened", log)
+        for fault in MEMORY_FAULTS:
+            expect(fault not in log, f"try {attempt}: a memory fault", log)
+        print(f"try {attempt}: exit code {code} {ended:.2f} s after the display went away")
+
+
 def screens(case):
     """The leaderboard screen names the levels as the game does and stays drawn over the menu until
     it is answered, and the end screen of a lost level lays its two buttons out as a pair, centred."""
@@ -588,7 +679,8 @@ def won_level(case, level):
 
 CASES = {f.__name__: f for f in [pause_and_resume, quick_clicks, notice_tap, broken_level, unwritable_documents, cancelled_touch, failing_update,
                                  wrong_saves, unusable_saves, messages, save_and_quit_failing, release_and_press, options,
-                                 back_key_and_focus, escape_in_window, leaderboards_in_window, news_in_window, screens, won_level]}
+                                 back_key_and_focus, escape_in_window, leaderboards_in_window, news_in_window, display_gone, screens,
+                                 won_level]}
 
 
 def main(argv):

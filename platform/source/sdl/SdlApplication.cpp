@@ -5,6 +5,8 @@
 #include <platform/DisplayLink.h>
 #include <platform/UrlOpener.h>
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <stdexcept>
 
 namespace platform {
@@ -46,6 +48,7 @@ SdlApplication::SdlApplication(const LaunchOptions& options) :
 		sdl().SDL_Quit();
 		throw std::runtime_error("Can't open a window: " + error);
 	}
+	m_display = std::make_unique<SdlDisplayWatch>(m_window);
 }
 
 SdlApplication::~SdlApplication()
@@ -113,6 +116,15 @@ void SdlApplication::loop()
 	{
 		if (frames > 0 && m_refreshes >= frames)
 			break;
+		if (displayGone())
+		{
+			// What the ending still sends into the connection then fails, rather than ending the
+			// process by a signal.
+			std::signal(SIGPIPE, SIG_IGN);
+			std::fputs("The display went away: the application ends\n", stderr);
+			terminate(SdlDisplayWatch::EXIT_DISPLAY_GONE);
+			break;
+		}
 		SDL_Event event;
 		const int64_t wait = next - currentTimeMicros();
 		if (wait > 0 && sdl().SDL_WaitEventTimeout(&event, static_cast<int>((wait + 999) / 1000)))

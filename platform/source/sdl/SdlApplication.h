@@ -3,7 +3,9 @@
 
 #include <platform/Application.h>
 #include <platform/InputScript.h>
+#include "SdlDisplayWatch.h"
 #include <SDL.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ public:
 	// The file to capture the frame being presented to, empty for none; reported once.
 	std::string takeCapture();
 	void captureFailed() { m_captureFailed = true; }
+	// True once the display server has gone away: nothing can be shown any more.
+	bool displayGone() const { return m_display->closed(); }
 
 protected:
 	void loop() override;
@@ -46,6 +50,7 @@ private:
 	void toWindow(float screenX, float screenY, int& windowX, int& windowY) const;
 
 	SDL_Window* m_window = nullptr;
+	std::unique_ptr<SdlDisplayWatch> m_display;
 	InputScript m_script;
 	size_t m_nextEvent = 0;
 	int m_refreshes = 0;

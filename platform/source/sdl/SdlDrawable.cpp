@@ -66,6 +66,10 @@ bool SdlDrawable::present(unsigned texture)
 	const std::string capturePath = m_application.takeCapture();
 	if (!capturePath.empty())
 		capture(capturePath);
+	// A swap into a connection that has ended can spin in the GL library for good; the loop ends
+	// the application before the next frame.
+	if (m_application.displayGone())
+		return false;
 	sdl().SDL_GL_SwapWindow(m_window);
 	return makeCurrent();
 }

@@ -3,13 +3,18 @@
 
 #include <SDL.h>
 
+// As SDL_syswm.h declares it. That header brings in the window systems' own headers and their
+// macros, so only the file that reads the window system's handles includes it.
+struct SDL_SysWMinfo;
+extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
+
 // Every SDL entry point the window backend calls.
 #define PLATFORM_SDL_FUNCTIONS(X) \
 	X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_DisableScreenSaver) X(SDL_EnableScreenSaver) \
 	X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext) X(SDL_GL_GetCurrentContext) X(SDL_GL_GetDrawableSize) \
 	X(SDL_GL_MakeCurrent) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) \
 	X(SDL_GetError) X(SDL_GetPerformanceCounter) X(SDL_GetPerformanceFrequency) X(SDL_GetWindowID) \
-	X(SDL_GetWindowSize) X(SDL_Init) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_Quit) X(SDL_SetHint) \
+	X(SDL_GetWindowSize) X(SDL_GetWindowWMInfo) X(SDL_Init) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_Quit) X(SDL_SetHint) \
 	X(SDL_WaitEventTimeout)
 
 namespace platform {

@@ -4,7 +4,6 @@
 #include <audio/AudioConfiguration.h>
 #include <audio/AudioMixer.h>
 #include <lang/Array.h>
-#include <lang/Mutex.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
 
@@ -26,7 +25,9 @@ class OpenALDeviceFactory;
 // OpenAL side of an AudioOutput: one source fed from a ring of 6 buffers that the embedded mixer
 // fills, topped up by a refill thread every 10 ms. Owns the device and context it was given.
 // Without a device it runs silent: the refill thread mixes at the pace of real time and drops
-// the blocks, so clips still advance and end. Owned by its AudioOutput handle.
+// the blocks, so clips still advance and end. An exit, from any thread, stops every running output
+// before the sound library's own teardown, and no output calls the library after that. Owned by
+// its AudioOutput handle.
 class AudioOutputImpl : public lang::Object
 {
 public:
@@ -62,7 +63,6 @@ private:
 	AudioConfiguration m_config;
 	AudioMixer m_mixer;
 	lang::Ptr<lang::Thread> m_thread;
-	lang::Mutex m_outputLock;
 	ALCdevice* m_device;
 	ALCcontext* m_context;
 	ALuint m_buffers[BUFFER_COUNT];
@@ -81,6 +81,10 @@ private:
 
 	static std::atomic<int> s_outputStartedCount;
 
+	// stopOutput under the outputs' lock, held by the caller.
+	void stop();
+	// Registered with atexit at the first start, so run before the sound library's teardown.
+	static void stopRunningAtExit();
 	void threadFunc();
 	// Mixes the next block into the mix buffer.
 	void mixBlock();

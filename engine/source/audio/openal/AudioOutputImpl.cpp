@@ -4,6 +4,7 @@
 #include <audio/openal/OpenALDeviceFactory.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <lang/Mutex.h>
 #include <lang/Thread.h>
 
 #define AL_ALEXT_PROTOTYPES
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace audio {
 
@@ -25,6 +28,25 @@ constexpr int BLOCKS_PER_SECOND = 40;
 constexpr int STOP_POLLS = 100;
 
 std::atomic<bool> s_silenceLogged(false);
+
+// The outputs whose refill threads run. Outputs start, stop, change their volume and end under
+// its lock, so an exit on one thread waits for what another thread does with an output and is
+// then the last to call the sound library for it.
+struct RunningOutputs
+{
+	lang::Mutex lock;
+	std::vector<AudioOutputImpl*> outputs;
+	bool exitHandlerRegistered = false;
+	// Set by an exit once it has stopped the outputs: the sound library's teardown follows.
+	bool exited = false;
+};
+
+// Never destroyed: an exit on one thread may run while another still uses its outputs.
+RunningOutputs& runningOutputs()
+{
+	static RunningOutputs* running = new RunningOutputs;
+	return *running;
+}
 
 // Said once per process, also while the debug log is silent: whoever runs the program learns
 // why there is no sound without turning the log on.
@@ -75,7 +97,13 @@ AudioOutputImpl::AudioOutputImpl(const AudioConfiguration& config, OpenALDeviceF
 
 AudioOutputImpl::~AudioOutputImpl()
 {
-	stopOutput();
+	RunningOutputs& running = runningOutputs();
+	std::lock_guard<lang::Mutex> guard(running.lock);
+	stop();
+	// Once an exit has begun the sound library's teardown closes what is left, perhaps while this
+	// runs on another thread.
+	if (running.exited)
+		return;
 	if (m_context)
 		alcDestroyContext(m_context);
 	if (m_device)
@@ -103,7 +131,10 @@ ALenum AudioOutputImpl::alFormatFor(const AudioConfiguration& config)
 
 bool AudioOutputImpl::startOutput()
 {
-	std::lock_guard<lang::Mutex> guard(m_outputLock);
+	RunningOutputs& running = runningOutputs();
+	std::lock_guard<lang::Mutex> guard(running.lock);
+	if (running.exited)
+		return false;
 	if (m_running)
 		return m_sourceOpen;
 	m_running = true;
@@ -119,6 +150,12 @@ bool AudioOutputImpl::startOutput()
 			m_masterVolume = m_maxGain;
 		m_thread = new lang::Thread(lang::Functor::bind(this, &AudioOutputImpl::threadFunc), true);
 		m_thread->setPriority(m_thread->priority() + REFILL_PRIORITY_BOOST);
+		// Exit handlers run in the reverse order of their registration: the dynamic linker's,
+		// which ends each library (the sound library's teardown among them), was registered as
+		// the program started, so this one runs first.
+		if (!running.exitHandlerRegistered)
+			running.exitHandlerRegistered = std::atexit(stopRunningAtExit) == 0;
+		running.outputs.push_back(this);
 	}
 	catch (...)
 	{
@@ -134,17 +171,34 @@ bool AudioOutputImpl::startOutput()
 
 void AudioOutputImpl::stopOutput()
 {
-	std::lock_guard<lang::Mutex> guard(m_outputLock);
+	std::lock_guard<lang::Mutex> guard(runningOutputs().lock);
+	stop();
+}
+
+void AudioOutputImpl::stop()
+{
 	if (!m_running)
 		return;
 	m_running = false;
-	// Dropping the thread joins it; it sees running cleared after at most one more pass.
+	// Dropping the thread joins it, unless this is that thread; it sees running cleared after at
+	// most one more pass.
 	m_thread = nullptr;
 	releaseStart();
 }
 
+void AudioOutputImpl::stopRunningAtExit()
+{
+	RunningOutputs& running = runningOutputs();
+	std::lock_guard<lang::Mutex> guard(running.lock);
+	running.exited = true;
+	while (!running.outputs.empty())
+		running.outputs.back()->stop();
+}
+
 void AudioOutputImpl::releaseStart()
 {
+	std::vector<AudioOutputImpl*>& outputs = runningOutputs().outputs;
+	outputs.erase(std::remove(outputs.begin(), outputs.end(), this), outputs.end());
 	--s_outputStartedCount;
 	closeSource();
 	m_mixer.stop();
@@ -156,6 +210,7 @@ void AudioOutputImpl::releaseStart()
 
 void AudioOutputImpl::setMasterVolume(float volume)
 {
+	std::lock_guard<lang::Mutex> guard(runningOutputs().lock);
 	m_masterVolume = volume;
 	if (m_running && m_sourceOpen)
 	{

@@ -1,0 +1,112 @@
+#include "sdl/SdlDisplayWatch.h"
+#include "sdl/SdlLibrary.h"
+#include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::SdlDisplayWatch;
+
+namespace
+{
+
+// An X server of the test's own on a free display number, as xvfb-run starts one. Owned by the
+// test; ended by end() or on destruction, and then it closes its clients' connections and removes
+// its files.
+class VirtualXServer
+{
+public:
+	VirtualXServer()
+	{
+		int told[2];
+		if (pipe(told) != 0)
+			return;
+		m_server = fork();
+		if (m_server == 0)
+		{
+			close(told[0]);
+			const int quiet = open("/dev/null", O_WRONLY);
+			dup2(quiet, STDOUT_FILENO);
+			dup2(quiet, STDERR_FILENO);
+			const std::string fd = std::to_string(told[1]);
+			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr);
+			_exit(127);
+		}
+		close(told[1]);
+		char c = 0;
+		std::string number;
+		while (read(told[0], &c, 1) == 1 && c != '\n')
+			number += c;
+		close(told[0]);
+		if (!number.empty())
+			m_display = ":" + number;
+	}
+	~VirtualXServer() { end(); }
+	VirtualXServer(const VirtualXServer&) = delete;
+	VirtualXServer& operator=(const VirtualXServer&) = delete;
+
+	// Empty when the server did not start.
+	const std::string& display() const { return m_display; }
+
+	void end()
+	{
+		if (m_server <= 0)
+			return;
+		kill(m_server, SIGTERM);
+		waitpid(m_server, nullptr, 0);
+		m_server = -1;
+	}
+
+private:
+	pid_t m_server = -1;
+	std::string m_display;
+};
+
+// What the child below ends with when a step before the end of the server fails.
+constexpr int EXIT_NO_WINDOW = 2;
+constexpr int EXIT_CLOSED_TOO_EARLY = 3;
+// How long the child gives the watch to see the end of the server, and how long its main thread
+// then stays stuck, well past the grace.
+constexpr std::chrono::seconds SEEN_WITHIN{2};
+constexpr std::chrono::seconds STUCK{30};
+
+// A window on a server that then ends, while the main thread is stuck where no loop can see it.
+[[noreturn]] void watchTheServerEnd()
+{
+	VirtualXServer server;
+	setenv("DISPLAY", server.display().c_str(), 1);
+	setenv("SDL_VIDEODRIVER", "x11", 1);
+	const platform::SdlLibrary& sdl = platform::sdl();
+	SDL_Window* window = server.display().empty() || sdl.SDL_Init(SDL_INIT_VIDEO) != 0 ? nullptr :
+		sdl.SDL_CreateWindow("watch", 0, 0, 320, 240, 0);
+	if (!window)
+		std::_Exit(EXIT_NO_WINDOW);
+	SdlDisplayWatch watch(window);
+	if (watch.closed())
+		std::_Exit(EXIT_CLOSED_TOO_EARLY);
+	server.end();
+	const auto deadline = std::chrono::steady_clock::now() + SEEN_WITHIN;
+	while (!watch.closed() && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	if (watch.closed())
+		std::fputs("closed\n", stderr);
+	std::this_thread::sleep_for(STUCK);
+	std::_Exit(0);
+}
+
+} // namespace
+
+// The watch reads the end of the display server, and when the application does not end within
+// the grace (its main thread stuck in a swap that met the end first), it ends the process with
+// its exit code, not a signal.
+TEST(SdlDisplayWatchDeathTest, AServerThatEndsIsSeenAndAStuckProcessEnded)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(watchTheServerEnd(), ::testing::ExitedWithCode(SdlDisplayWatch::EXIT_DISPLAY_GONE), "closed\n.*it is ended");
+}
