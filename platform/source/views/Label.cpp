@@ -44,7 +44,18 @@ float Label::shownFontSize() const
 {
 	if (!m_style.adjustsFontSizeToFitWidth)
 		return m_style.font.size;
-	return Typesetter::shared().fittingSize(m_text, m_style, frame().width, frame().height);
+	const TextStyle& kept = m_fitted.style;
+	if (m_fitted.text != m_text || m_fitted.width != frame().width || m_fitted.height != frame().height ||
+		kept.font.name != m_style.font.name || kept.font.size != m_style.font.size || kept.numberOfLines != m_style.numberOfLines ||
+		kept.minimumFontSize != m_style.minimumFontSize || kept.alignment != m_style.alignment)
+	{
+		m_fitted.size = Typesetter::shared().fittingSize(m_text, m_style, frame().width, frame().height);
+		m_fitted.text = m_text;
+		m_fitted.style = m_style;
+		m_fitted.width = frame().width;
+		m_fitted.height = frame().height;
+	}
+	return m_fitted.size;
 }
 
 void Label::draw(Painter& painter) const

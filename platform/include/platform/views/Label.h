@@ -31,6 +31,15 @@ protected:
 private:
 	std::string m_text;
 	TextStyle m_style;
+	// The size shrunk to fit, kept for the text, style and size it was found for: finding it lays the
+	// text out several times, and a label in a moving view is drawn at every display refresh.
+	mutable struct
+	{
+		std::string text;
+		TextStyle style;
+		float width = -1, height = -1;
+		float size = 0;
+	} m_fitted;
 };
 
 } // platform

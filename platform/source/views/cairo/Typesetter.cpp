@@ -105,16 +105,29 @@ std::unique_ptr<TextLayout> Typesetter::layOut(const std::string& text, const Fo
 float Typesetter::fittingSize(const std::string& text, const TextStyle& style, float width, float height) const
 {
 	const float minimum = std::max(1.0f, style.minimumFontSize);
-	float size = std::isfinite(style.font.size) ? std::clamp(style.font.size, minimum, 512.0f) : minimum;
-	for (; size > minimum; size -= 1)
-	{
+	const float largest = std::isfinite(style.font.size) ? std::clamp(style.font.size, minimum, 512.0f) : minimum;
+	const auto fits = [&](float size) {
 		const std::unique_ptr<TextLayout> layout = layOut(text, Font{style.font.name, size}, width, style.numberOfLines, 0,
 			style.alignment);
 		const Size laidOut = layout->size();
-		if (!layout->ellipsized() && laidOut.width <= width && (height <= 0 || laidOut.height <= height))
-			return size;
+		return !layout->ellipsized() && laidOut.width <= width && (height <= 0 || laidOut.height <= height);
+	};
+	// The sizes tried step down a point at a time from the font's own; a smaller one fits wherever a
+	// larger one does, so the largest that fits is found by halving the steps.
+	int fitting = -1;
+	int low = 0, high = static_cast<int>(std::ceil(largest - minimum)) - 1;
+	while (low <= high)
+	{
+		const int middle = low + (high - low) / 2;
+		if (fits(largest - middle))
+		{
+			fitting = middle;
+			high = middle - 1;
+		}
+		else
+			low = middle + 1;
 	}
-	return minimum;
+	return fitting < 0 ? minimum : largest - fitting;
 }
 
 } // platform
