@@ -2,9 +2,9 @@
 #include <platform/Application.h>
 #include <platform/HttpFetch.h>
 #include <platform/views/WebPageView.h>
+#include <algorithm>
 #include <memory>
-#include <set>
-#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -18,14 +18,14 @@ public:
 		load->m_view->setHidden(true);
 		load->m_view->setDelegate(load.get());
 		WebViewLoad* started = load.get();
-		loads().insert(std::move(load));
+		loads().push_back(std::move(load));
 		started->m_view->loadUrl(url);
 	}
 
 private:
-	static std::set<std::unique_ptr<WebViewLoad>>& loads()
+	static std::vector<std::unique_ptr<WebViewLoad>>& loads()
 	{
-		static std::set<std::unique_ptr<WebViewLoad>> running;
+		static std::vector<std::unique_ptr<WebViewLoad>> running;
 		return running;
 	}
 
@@ -37,16 +37,14 @@ private:
 	void end()
 	{
 		auto& running = loads();
-		for (auto load = running.begin(); load != running.end(); ++load)
-			if (load->get() == this)
-			{
-				running.erase(load);
-				return;
-			}
+		running.erase(std::find_if(running.begin(), running.end(), [this](const auto& load) { return load.get() == this; }));
 	}
 
 	const std::shared_ptr<platform::WebPageView> m_view = std::make_shared<platform::WebPageView>(platform::Rect{10, 10, 10, 10});
 };
+
+// Whose requests the main queue runs for the web-view variant.
+const char WEB_VIEW_LOADS = 0;
 
 } // namespace
 
@@ -90,7 +88,7 @@ std::optional<AnalyticsHTTPResponse> AnalyticsHTTPEater::sendMethod(const std::s
 	if (application->onMainThread())
 		load();
 	else
-		application->mainQueue().postAndWait(&typeid(WebViewLoad), load);
+		application->mainQueue().postAndWait(&WEB_VIEW_LOADS, load);
 	return std::nullopt;
 }
 

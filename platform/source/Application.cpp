@@ -210,9 +210,7 @@ void Application::presentNextAlert()
 		{
 			// Without its text library no alert can be drawn: the user cannot answer, so it is cancelled.
 			std::fprintf(stderr, "Alert \"%s\" cannot be shown: %s\n", waiting.alert.title.c_str(), failure.what());
-			const int button = waiting.alert.cancelButton;
-			m_mainQueue.post(this, [done = std::move(m_waitingAlerts.front().done), button] { done(button); });
-			m_waitingAlerts.pop_front();
+			answerFirstWaiting(waiting.alert.cancelButton);
 			continue;
 		}
 		m_shownAlert->setTransform(m_screen.interfaceTransform());
@@ -227,9 +225,14 @@ void Application::alertAnswered(int button)
 		return;
 	m_screen.removeWindow(*m_shownAlert);
 	m_shownAlert.reset();
+	answerFirstWaiting(button);
+	presentNextAlert();
+}
+
+void Application::answerFirstWaiting(int button)
+{
 	m_mainQueue.post(this, [done = std::move(m_waitingAlerts.front().done), button] { done(button); });
 	m_waitingAlerts.pop_front();
-	presentNextAlert();
 }
 
 void Application::answerAlert(int button)

@@ -159,6 +159,8 @@ private:
 	// Puts the first waiting alert on the screen.
 	void presentNextAlert();
 	void alertAnswered(int button);
+	// The first waiting alert's answer reaches its caller later; the alert is no longer waiting.
+	void answerFirstWaiting(int button);
 
 	LaunchOptions m_options;
 	const std::thread::id m_mainThread = std::this_thread::get_id();
