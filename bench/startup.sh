@@ -80,7 +80,7 @@ for _ in range(rounds):
     peaks["floor"].append(peak_kib([floor]))
     peaks["game"].append(peak_kib(game))
 
-median = {name: statistics.median(values) for name, values in times.items()}
+median = {name: statistics.median(values) for name, values in times.items() if values}
 peak = {name: statistics.median(values) / 1024 for name, values in peaks.items()}
 print("floor: median %.1f ms, peak %.1f MiB" % (median["floor"] * 1000, peak["floor"]))
 print("game:  median %.1f ms, peak %.1f MiB" % (median["game"] * 1000, peak["game"]))

@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace lang {
 class Thread;
@@ -75,6 +77,9 @@ private:
 	int m_bufferBytes;
 	lang::Array<uint8_t> m_mixBuffer;
 	std::atomic<bool> m_running;
+	// The refill thread's pause between passes, which a stop ends at once.
+	std::mutex m_pauseLock;
+	std::condition_variable m_pauseEnd;
 	// Silent running: when it began and how many blocks were mixed since.
 	std::chrono::steady_clock::time_point m_silentStart;
 	int64_t m_silentBlocks;

@@ -179,9 +179,13 @@ void AudioOutputImpl::stop()
 {
 	if (!m_running)
 		return;
-	m_running = false;
-	// Dropping the thread joins it, unless this is that thread; it sees running cleared after at
-	// most one more pass.
+	{
+		std::lock_guard<std::mutex> pause(m_pauseLock);
+		m_running = false;
+	}
+	m_pauseEnd.notify_all();
+	// Dropping the thread joins it, unless this is that thread; it sees running cleared as its
+	// pause ends, or after at most one more pass.
 	m_thread = nullptr;
 	releaseStart();
 }
@@ -298,7 +302,11 @@ void AudioOutputImpl::threadFunc()
 	ThreadContext current(m_context);
 	while (m_running)
 	{
-		lang::Thread::sleep(REFILL_INTERVAL_MS);
+		{
+			std::unique_lock<std::mutex> pause(m_pauseLock);
+			if (m_pauseEnd.wait_for(pause, std::chrono::milliseconds(REFILL_INTERVAL_MS), [this] { return !m_running; }))
+				break;
+		}
 		if (m_sourceOpen)
 			refillSource();
 		else

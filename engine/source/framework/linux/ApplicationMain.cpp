@@ -1,4 +1,5 @@
 #include <framework/AppController.h>
+#include <lang/LargePageHeap.h>
 #include <platform/Application.h>
 #include <cstdio>
 #include <stdexcept>
@@ -11,8 +12,14 @@ namespace framework
 // that cannot start.
 static const int EXIT_USAGE = 2;
 
+// The heap grown in large pages before anything else: what the GL's start and the first screen's
+// textures take on Mesa's software renderer (about 8 MiB for its compiler and state, 10 MiB of
+// textures), in bytes.
+static const size_t START_HEAP_BYTES = size_t(20) << 20;
+
 int runApplication(int argc, char** argv)
 {
+	lang::LargePageHeap::reserve(START_HEAP_BYTES);
 	platform::LaunchOptions options;
 	try
 	{

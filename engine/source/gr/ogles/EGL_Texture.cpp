@@ -254,8 +254,8 @@ void EGL_Texture::blt(int x, int y, const void* src, int srcPitch, int mipLevel,
 		bool given = false;
 		if (bit && !(m_storedLevels & bit))
 		{
-			GLenum ownFormat;
-			GLenum ownType;
+			GLenum ownFormat = 0;
+			GLenum ownType = 0;
 			toGL(m_format, &ownFormat, &ownType);
 			given = x == 0 && y == 0 && width == levelWidth(mipLevel) && height == levelHeight(mipLevel) &&
 				glFormat == ownFormat && glType == ownType;
