@@ -19,6 +19,28 @@ void flushNothing(png_structp)
 {
 }
 
+// Encodes the picture into encoded; false when libpng fails. Only libpng's own structures are
+// touched once its error handler may jump back here.
+bool encode(int width, int height, const std::vector<uint8_t>& rgba, std::string& encoded)
+{
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	png_infop info = png ? png_create_info_struct(png) : nullptr;
+	if (!info || setjmp(png_jmpbuf(png)) != 0)
+	{
+		png_destroy_write_struct(&png, info ? &info : nullptr);
+		return false;
+	}
+	png_set_write_fn(png, &encoded, appendEncoded, flushNothing);
+	png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+		PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	png_write_info(png, info);
+	for (int y = 0; y < height; ++y)
+		png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));
+	png_write_end(png, info);
+	png_destroy_write_struct(&png, &info);
+	return true;
+}
+
 } // namespace
 
 bool PngWriter::write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
@@ -39,22 +61,11 @@ bool PngWriter::write(const std::string& path, int width, int height, const std:
 		return false;
 	}
 	std::string encoded;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-	png_infop info = png ? png_create_info_struct(png) : nullptr;
-	if (!info || setjmp(png_jmpbuf(png)) != 0)
+	if (!encode(width, height, rgba, encoded))
 	{
-		png_destroy_write_struct(&png, info ? &info : nullptr);
 		*failure = "the picture could not be encoded";
 		return false;
 	}
-	png_set_write_fn(png, &encoded, appendEncoded, flushNothing);
-	png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-		PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	for (int y = 0; y < height; ++y)
-		png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));
-	png_write_end(png, info);
-	png_destroy_write_struct(&png, &info);
 	return FileSaver::save(path, encoded, failure);
 }
 

@@ -25,7 +25,9 @@ TEST(PageBuffer, ComesZeroFilledAndLargeOnesStartOnALargePage)
 		buffer.data()[0] = 1;
 		buffer.data()[size - 1] = 2;
 		if (size >= PageBuffer::LARGE_PAGE / 2)
+		{
 			EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(buffer.data()) % PageBuffer::LARGE_PAGE) << size;
+		}
 	}
 	const PageBuffer empty(0);
 	EXPECT_EQ(nullptr, empty.data());

@@ -76,16 +76,22 @@ public:
 	/** Sets the count to n: new elements become fill (which may be an element of this array), dropped ones T(). */
 	void resize(int n, const T& fill = T())
 	{
-		const T value(fill);
-		if (m_cap < n)
-			setNewCapacity(n);
-		// Through a local pointer: byte elements may alias the members, which would stop the
-		// loop from being vectorised.
-		T* const a = m_a;
-		for (int i = m_size; i < n; ++i)
-			a[i] = value;
-		for (int i = n; i < m_size; ++i)
-			m_a[i] = T();
+		if (n > m_size)
+		{
+			const T value(fill);
+			if (m_cap < n)
+				setNewCapacity(n);
+			// Through a local pointer: byte elements may alias the members, which would stop the
+			// loop from being vectorised.
+			T* const a = m_a;
+			for (int i = m_size; i < n; ++i)
+				a[i] = value;
+		}
+		else
+		{
+			for (int i = n; i < m_size; ++i)
+				m_a[i] = T();
+		}
 		m_size = n;
 	}
 
