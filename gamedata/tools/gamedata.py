@@ -286,8 +286,14 @@ def bordered(canvas):
 
 
 def save_sheet(out_dir, name, sheet, tag, body):
-    """The sheet as NAME.png and its description as NAME.dat, one chunk of the tag."""
-    premultiplied(sheet).save(os.path.join(out_dir, name + ".png"))
+    """The sheet as NAME.png and its description as NAME.dat, one chunk of the tag. A sheet all in
+    greys (a white font) is stored as grey and alpha, which the engine keeps in half the memory of
+    colour and alpha and draws alike."""
+    image = premultiplied(sheet)
+    red, green, blue, _ = image.split()
+    if red.tobytes() == green.tobytes() == blue.tobytes():
+        image = image.convert("LA")
+    image.save(os.path.join(out_dir, name + ".png"))
     chunkfile.save(os.path.join(out_dir, name + ".dat"), chunkfile.Writer().chunk(tag, chunkfile.versioned(body)))
 
 
