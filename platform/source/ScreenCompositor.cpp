@@ -1,6 +1,6 @@
 #include "ScreenCompositor.h"
+#include "FramebufferFunctions.h"
 #include <platform/views/Screen.h>
-#include <EGL/egl.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <cstdio>
@@ -9,25 +9,6 @@
 #include <vector>
 
 namespace platform {
-
-namespace {
-
-// The OES framebuffer entry points, which the GL library does not export.
-struct FramebufferFunctions
-{
-	PFNGLGENFRAMEBUFFERSOESPROC gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(eglGetProcAddress("glGenFramebuffersOES"));
-	PFNGLDELETEFRAMEBUFFERSOESPROC remove = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(eglGetProcAddress("glDeleteFramebuffersOES"));
-	PFNGLBINDFRAMEBUFFEROESPROC bind = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
-	PFNGLFRAMEBUFFERTEXTURE2DOESPROC attach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>(eglGetProcAddress("glFramebufferTexture2DOES"));
-};
-
-const FramebufferFunctions& framebuffers()
-{
-	static const FramebufferFunctions functions;
-	return functions;
-}
-
-} // namespace
 
 ScreenCompositor::~ScreenCompositor()
 {

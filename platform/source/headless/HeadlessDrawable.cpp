@@ -1,4 +1,5 @@
 #include "HeadlessDrawable.h"
+#include "../FramebufferFunctions.h"
 #include <platform/HeadlessApplication.h>
 #include <platform/views/Screen.h>
 #include <EGL/egl.h>
@@ -11,13 +12,6 @@ namespace {
 
 // The drawable made current last; its EGL context itself is private to HeadlessGLContext.
 const HeadlessDrawable* s_current = nullptr;
-
-// A GL entry point of the OES framebuffer extension, as its function pointer type.
-template <class F>
-F extensionProc(const char* name)
-{
-	return reinterpret_cast<F>(HeadlessGLContext::getProcAddress(name));
-}
 
 } // namespace
 
@@ -38,7 +32,7 @@ HeadlessDrawable::~HeadlessDrawable()
 		m_context.makeCurrent();
 	}
 	if (m_readFramebuffer && makeCurrent())
-		extensionProc<PFNGLDELETEFRAMEBUFFERSOESPROC>("glDeleteFramebuffersOES")(1, &m_readFramebuffer);
+		framebuffers().remove(1, &m_readFramebuffer);
 	if (s_current == this)
 		s_current = nullptr;
 	m_application.drawableDestroyed(this);
@@ -90,17 +84,16 @@ std::vector<uint8_t> HeadlessDrawable::readPresented()
 {
 	if (!m_presented)
 		return {};
-	const auto bindFramebuffer = extensionProc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES");
 	GLint bound = 0;
 	glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
 	if (!m_readFramebuffer)
-		extensionProc<PFNGLGENFRAMEBUFFERSOESPROC>("glGenFramebuffersOES")(1, &m_readFramebuffer);
-	bindFramebuffer(GL_FRAMEBUFFER_OES, m_readFramebuffer);
-	extensionProc<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>("glFramebufferTexture2DOES")(GL_FRAMEBUFFER_OES,
+		framebuffers().gen(1, &m_readFramebuffer);
+	framebuffers().bind(GL_FRAMEBUFFER_OES, m_readFramebuffer);
+	framebuffers().attach(GL_FRAMEBUFFER_OES,
 		GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, m_presented, 0);
 	std::vector<uint8_t> pixels(static_cast<size_t>(drawableWidth()) * drawableHeight() * 4);
 	glReadPixels(0, 0, drawableWidth(), drawableHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-	bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
+	framebuffers().bind(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
 	return pixels;
 }
 
