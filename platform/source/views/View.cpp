@@ -124,22 +124,24 @@ Screen* View::screen() const
 	return view->m_screen;
 }
 
-float View::presentationAlpha() const
+template <class T>
+T View::presented(const Animation<T>& animation, const T& target) const
 {
 	const Screen* shownOn = screen();
-	if (!m_alphaAnimation.group || !shownOn || m_alphaAnimation.duration <= 0)
-		return m_alpha;
-	const float progress = std::clamp(static_cast<float>(shownOn->now() - m_alphaAnimation.start) / m_alphaAnimation.duration, 0.0f, 1.0f);
-	return between(m_alphaAnimation.from, m_alpha, eased(progress));
+	if (!animation.group || !shownOn || animation.duration <= 0)
+		return target;
+	const float progress = std::clamp(static_cast<float>(shownOn->now() - animation.start) / animation.duration, 0.0f, 1.0f);
+	return between(animation.from, target, eased(progress));
+}
+
+float View::presentationAlpha() const
+{
+	return presented(m_alphaAnimation, m_alpha);
 }
 
 Rect View::presentationFrame() const
 {
-	const Screen* shownOn = screen();
-	if (!m_frameAnimation.group || !shownOn || m_frameAnimation.duration <= 0)
-		return m_frame;
-	const float progress = std::clamp(static_cast<float>(shownOn->now() - m_frameAnimation.start) / m_frameAnimation.duration, 0.0f, 1.0f);
-	return between(m_frameAnimation.from, m_frame, eased(progress));
+	return presented(m_frameAnimation, m_frame);
 }
 
 AffineTransform View::transformToSuperview() const
@@ -230,10 +232,15 @@ void View::advanceAnimations(int64_t now)
 	if (!animating())
 		return;
 	invalidate();
-	if (m_alphaAnimation.group && now - m_alphaAnimation.start >= m_alphaAnimation.duration)
-		finish(m_alphaAnimation);
-	if (m_frameAnimation.group && now - m_frameAnimation.start >= m_frameAnimation.duration)
-		finish(m_frameAnimation);
+	finishIfOver(m_alphaAnimation, now);
+	finishIfOver(m_frameAnimation, now);
+}
+
+template <class T>
+void View::finishIfOver(Animation<T>& animation, int64_t now)
+{
+	if (animation.group && now - animation.start >= animation.duration)
+		finish(animation);
 }
 
 template <class T>

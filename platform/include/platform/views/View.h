@@ -110,6 +110,11 @@ private:
 	void animateFrom(Animation<T>& animation, const T& shown);
 	template <class T>
 	void finish(Animation<T>& animation);
+	template <class T>
+	void finishIfOver(Animation<T>& animation, int64_t now);
+	// The value an animation shows now on its way to target.
+	template <class T>
+	T presented(const Animation<T>& animation, const T& target) const;
 
 	Rect m_frame;
 	AffineTransform m_transform;
