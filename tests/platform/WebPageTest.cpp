@@ -366,8 +366,9 @@ TEST_F(WebPageTest, TheLastPageTakesTheEngineProcessesAlong)
 		WebPage page(200, 100, recorder);
 		WebPage hung(200, 100, recorder);
 		ASSERT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
-		ASSERT_TRUE(load(hung, recorder, write("hung.html", "<script>setTimeout(() => { for (;;) {} }, 0)</script>")));
-		hung.evaluateScript("document.title", [](const std::string&) { ADD_FAILURE() << "an answer from a hung page"; });
+		ASSERT_TRUE(load(hung, recorder, write("hung.html", "<title>Hung</title>")));
+		// The script itself never ends, so no answer can come whatever the machine's load.
+		hung.evaluateScript("for (;;) {}", [](const std::string&) { ADD_FAILURE() << "an answer from a hung page"; });
 		// Another page goes on meanwhile.
 		EXPECT_TRUE(load(page, recorder, write("next.html", "<title>Next</title>")));
 		EXPECT_EQ("Next", evaluate(page, "document.title"));
