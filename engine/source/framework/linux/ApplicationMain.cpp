@@ -13,7 +13,7 @@ namespace framework
 static const int EXIT_USAGE = 2;
 
 // The heap grown in large pages before anything else: what the GL's start and the first screen's
-// textures take on Mesa's software renderer (about 8 MiB for its compiler and state, 10 MiB of
+// textures take on Mesa's software renderer (about 8 MiB for its compiler and state, 9 MiB of
 // textures), in bytes.
 static const size_t START_HEAP_BYTES = size_t(20) << 20;
 
