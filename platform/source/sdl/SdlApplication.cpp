@@ -27,6 +27,10 @@ SdlApplication::SdlApplication(const LaunchOptions& options) :
 {
 	if (!options.script.empty())
 		m_script = InputScript::load(options.script);
+	// The display is a socket: once its server has gone, what any thread still sends into it fails
+	// and the display watch ends the application with its exit code, rather than the first write
+	// ending the process by a signal.
+	std::signal(SIGPIPE, SIG_IGN);
 	// Fingers and the mouse are told apart here: SDL must not mirror one as the other.
 	sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 	sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -118,9 +122,6 @@ void SdlApplication::loop()
 			break;
 		if (displayGone())
 		{
-			// What the ending still sends into the connection then fails, rather than ending the
-			// process by a signal.
-			std::signal(SIGPIPE, SIG_IGN);
 			std::fputs("The display went away: the application ends\n", stderr);
 			terminate(SdlDisplayWatch::EXIT_DISPLAY_GONE);
 			break;
