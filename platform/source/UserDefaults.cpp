@@ -21,8 +21,10 @@ const char* const FILE_NAME = "user-defaults.txt";
 
 UserDefaults& UserDefaults::standard()
 {
-	static UserDefaults defaults(Directories::documents() + "/" + FILE_NAME);
-	return defaults;
+	// Never destroyed: work on background threads (a rating count, say) may still read it while
+	// the process's exit handlers run.
+	static UserDefaults* const defaults = new UserDefaults(Directories::documents() + "/" + FILE_NAME);
+	return *defaults;
 }
 
 UserDefaults::UserDefaults(const std::string& path) :

@@ -17,7 +17,9 @@ double secondsSince1970()
 
 RatingPrompt& RatingPrompt::shared()
 {
-	static RatingPrompt prompt(Environment{
+	// Never destroyed: its counting runs on a background thread, which may still be at work while
+	// the process's exit handlers run.
+	static RatingPrompt* const prompt = new RatingPrompt(Environment{
 		&platform::UserDefaults::standard(),
 		secondsSince1970,
 		platform::BundleInfo::version(),
@@ -38,7 +40,7 @@ RatingPrompt& RatingPrompt::shared()
 			return application && application->openURL(url);
 		},
 	});
-	return prompt;
+	return *prompt;
 }
 
 RatingPrompt::RatingPrompt(Environment environment) :
