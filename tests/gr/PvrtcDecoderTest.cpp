@@ -153,6 +153,31 @@ TEST(PvrtcDecoder, ColoursBlendBilinearlyBetweenBlocksAndWrapAtTheEdges)
 		EXPECT_EQ(p.colour, two.at(p.x, p.y)) << "2 bpp at " << p.x << "," << p.y;
 }
 
+TEST(PvrtcDecoder, BlendsWidenToEightBitsAsTheFormatRoundsThem)
+{
+	// Blocks in Z order: top left, bottom left, top right, bottom right; the modulation 0 shows
+	// colour A. A pixel's blend C of a channel (weights summing to 16 at 4 bpp, 32 at 2) widens to
+	// C / 2 + C / 64 (4 bpp) or C / 4 + C / 128 (2 bpp) for a colour and C / 2 + C / 32 (2 bpp) for
+	// alpha, each quotient rounded down; the nearest value to 255 C / 496 (or 992, or 480) would be
+	// one higher in each of these.
+	const Block two{0, opaqueA(2, 0, 0), opaqueB(0, 0, 0), false};
+	const Block three{0, opaqueA(3, 0, 0), opaqueB(0, 0, 0), false};
+	const Block clear{0, translucentA(3, 0, 0, 0), translucentB(3, 0, 0, 0), false};
+	const Block opaque{0, opaqueA(0, 0, 0), opaqueB(0, 0, 0), false};
+	const std::vector<uint8_t> reds = bytesOf({two, two, two, three});
+	const std::vector<uint8_t> alphas = bytesOf({clear, clear, clear, opaque});
+	struct Case { F format; const std::vector<uint8_t>& blocks; int x, y; RGBA colour; };
+	const Case cases[] = {
+		{F::RGB_PVRTC_GL_4BPP, reds, 3, 3, {16, 0, 0, 255}},		// C = 2 x 15 + 3 x 1 = 33
+		{F::RGB_PVRTC_GL_2BPP, reds, 7, 3, {16, 0, 0, 255}},		// C = 2 x 29 + 3 x 3 = 67
+		{F::RGBA_PVRTC_GL_2BPP, alphas, 7, 3, {0, 0, 0, 115}},	// C = 6 x 29 + 15 x 3 = 219
+		{F::RGB_PVRTC_GL_4BPP, reds, 6, 6, {24, 0, 0, 255}},		// the bottom-right block's centre: 3 widened exactly
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(c.colour, decode(c.format, c.blocks, c.format.bitsPerPixel() == 2 ? 16 : 8, 8).at(c.x, c.y))
+			<< c.format.toString() << " at " << c.x << "," << c.y;
+}
+
 TEST(PvrtcDecoder, BlocksAreStoredInZOrder)
 {
 	// Block n is uniform in its own colour; each block's centre pixel shows which one it is.

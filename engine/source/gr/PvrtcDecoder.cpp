@@ -48,12 +48,17 @@ typedef uint16_t Lanes __attribute__((vector_size(16)));
 // The same register as two halves, colour A's four lanes in the lower one.
 typedef uint64_t Halves __attribute__((vector_size(16)));
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "lanes are packed into pixels in little-endian order");
-// The bilinear weights of a pixel sum to its block's pixel count, 16 or 32, so a blend of 5-bit
-// channels reaches 31 x 32; multiplied by 33 (colour) or 68 (alpha) it fits a lane, and shifted
-// down by 6 or 7 it is 8 bits wide, one colour's channel becoming (c << 3) | (c >> 2) and a * 17.
-const Lanes WIDEN = {33, 33, 33, 68, 33, 33, 33, 68};
-// The shift beyond that of the weights' sum: WIDEN's factors are 4 times 8.25 and 17.
-const int WIDEN_EXTRA_SHIFT = 2;
+// The bilinear weights of a pixel sum to its block's pixel count, 16 or 32; a 4 bpp blend is
+// doubled to the 2 bpp range, where a 5-bit channel reaches 31 x 32 and the 4-bit alpha 15 x 32.
+// The format widens such a blend s to 8 bits as s / 4 + s / 128 (colour) and s / 2 + s / 32
+// (alpha), each quotient rounded down: one colour's channel becomes (c << 3) | (c >> 2) and a * 17.
+// Both are (s * HIGH) >> 2 plus (s * LOW) >> 7, the factors doubling and quadrupling alpha; the
+// products stay below 2^11.
+const int BLEND_SHIFT_2BPP = 5;
+const Lanes HIGH_FACTORS = {1, 1, 1, 2, 1, 1, 1, 2};
+const Lanes LOW_FACTORS = {1, 1, 1, 4, 1, 1, 1, 4};
+const int HIGH_SHIFT = 2;
+const int LOW_SHIFT = 7;
 // Row weights: colour B's eighths, with this bit for punch-through pixels.
 const uint8_t PUNCH_THROUGH_FLAG = 0x80;
 const uint8_t WEIGHT_MASK = 0x0F;
@@ -270,7 +275,9 @@ void decodePVRTC(const SurfaceFormat& format, const void* src, int64_t bytes, in
 	const int blockWidth = 1 << widthShift;
 	const int maskX = grid.blocksX - 1;
 	const int maskY = grid.blocksY - 1;
-	const int widenShift = widthShift + BLOCK_HEIGHT_SHIFT + WIDEN_EXTRA_SHIFT;
+	const uint16_t toTwoBppRange = (uint16_t)(1 << (BLEND_SHIFT_2BPP - widthShift - BLOCK_HEIGHT_SHIFT));
+	const Lanes high = HIGH_FACTORS * toTwoBppRange;
+	const Lanes low = LOW_FACTORS * toTwoBppRange;
 	// Lanes of colour A's and B's shares for each modulation weight.
 	Lanes shares[WEIGHT_ONE + 1];
 	for (uint16_t w = 0; w <= WEIGHT_ONE; ++w)
@@ -307,7 +314,8 @@ void decodePVRTC(const SurfaceFormat& format, const void* src, int64_t bytes, in
 			for (int x = from; x < to; ++x, out += 4, sum += step)
 			{
 				const uint8_t weight = weights[(size_t)x];
-				const Halves modulated = (Halves)(((sum * WIDEN) >> widenShift) * shares[weight & WEIGHT_MASK]);
+				const Lanes widened = ((sum * high) >> HIGH_SHIFT) + ((sum * low) >> LOW_SHIFT);
+				const Halves modulated = (Halves)(widened * shares[weight & WEIGHT_MASK]);
 				// A's and B's shares add lane by lane as two 64-bit halves (8 x 255 carries into no
 				// neighbour); the 8-bit channels then pack into the pixel's bytes.
 				const uint64_t blended = ((modulated[0] + modulated[1]) >> WEIGHT_SHIFT) & 0x00FF00FF00FF00FFull;
