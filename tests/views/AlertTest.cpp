@@ -160,12 +160,21 @@ TEST(Alerts, AnAlertIsLaidOverThePresentedPicture)
 	application.showAlert(Alert{"Leaderboards", "Level 1", {"Done"}, 0}, [](int) {});
 	ASSERT_TRUE(application.shownAlert());
 	const Rect panel = application.shownAlert()->panelFrame();
-	picture.present(1, 0, 0);
-	// The screen is dimmed to 60 %; the panel is dark blue.
-	EXPECT_TRUE(near(Pixel{153, 0, 0, 255}, picture.at(10, 10))) << picture.at(10, 10);
-	const Pixel panelPixel = picture.at(static_cast<int>(panel.x + 6), static_cast<int>(panel.centre().y));
-	EXPECT_LT(panelPixel.r, 80) << panelPixel;
-	EXPECT_GT(panelPixel.b, 60) << panelPixel;
+	// The screen is dimmed to 60 %; the panel is opaque dark blue, whatever the picture under it,
+	// all the way from its rim to beside its button.
+	const Pixel panelBlue{21, 39, 82, 255};
+	const int y = static_cast<int>(panel.centre().y);
+	for (const Pixel under : {Pixel{255, 0, 0, 255}, Pixel{255, 255, 255, 255}})
+	{
+		picture.present(under.r / 255.0f, under.g / 255.0f, under.b / 255.0f);
+		SCOPED_TRACE(under);
+		const Pixel dimmed{under.r * 6 / 10, under.g * 6 / 10, under.b * 6 / 10, 255};
+		EXPECT_TRUE(near(dimmed, picture.at(10, 10))) << picture.at(10, 10);
+		for (const int x : {static_cast<int>(panel.x) + 4, static_cast<int>(panel.x) + 12, static_cast<int>(panel.maxX()) - 5})
+			EXPECT_EQ(panelBlue, picture.at(x, y)) << x;
+	}
+	const Rect done = offset(application.shownAlert()->buttons()[0]->frame(), panel);
+	EXPECT_EQ(panelBlue, picture.at(static_cast<int>(done.centre().x), static_cast<int>(done.y) - 3));
 }
 
 // Views that are opaque throughout are written into the picture as they are, in either of its

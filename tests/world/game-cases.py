@@ -633,9 +633,12 @@ def screens(case):
     expect(code == 0, f"exit code {code}", log)
     expect("Alert: Leaderboards\nLevel 1\n" in log and "\nlevel_1\n" not in log, "the leaderboard titles", log)
     # The alert's dark blue panel in the middle of the dimmed menu, which took the tap on Play; gone
-    # once answered.
+    # once answered. The panel is opaque: beside its text it is one colour over the sky and over
+    # the menu's Sound button.
     panel = case.pixel("leaderboards.png", (380, 300))
     expect(panel[0] < 60 and panel[2] > 60, f"no alert panel at (380, 300): {panel}")
+    over_sound = case.pixel("leaderboards.png", (380, 438))
+    expect(over_sound == panel, f"the Sound button shows through the alert's panel: {over_sound}, {panel} over the sky")
     expect(case.pixel("menu.png", (780, 700)) == BUTTON_ORANGE, "no Leaderboards button at (780, 700)")
     expect(case.pixel("leaderboards.png", (780, 700)) != BUTTON_ORANGE, "the menu is not dimmed under the alert")
     expect(case.pixel("menu.png", (380, 330)) == BUTTON_ORANGE, "the alert is still up after its answer")

@@ -16,7 +16,7 @@ const float BUTTON_HEIGHT = 43;
 // Two answers fit side by side; more are stacked.
 const size_t SIDE_BY_SIDE = 2;
 
-// The panel: a dark blue rounded rectangle with a light rim.
+// The panel: an opaque dark blue rounded rectangle with a light rim; nothing under it shows through.
 class AlertPanel : public View
 {
 public:
@@ -25,7 +25,7 @@ public:
 protected:
 	void draw(Painter& painter) const override
 	{
-		painter.fillRoundedRect(bounds(), 10, Color::rgb(21, 39, 82, 0.92f));
+		painter.fillRoundedRect(bounds(), 10, Color::rgb(21, 39, 82));
 		painter.strokeRoundedRect(bounds(), 10, 2, Color::rgb(235, 240, 250, 0.9f));
 	}
 	bool drawsContent() const override { return true; }
