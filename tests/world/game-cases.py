@@ -485,8 +485,17 @@ def release_and_press(case):
 
 def options(case):
     """The program's options do what they say: GAME_LOG=0 and an empty GAME_LOG are quiet, --output
-    makes its folder, --data takes the data folder itself, and a capture that the run never reached
-    because the player chose Save and quit fails the run."""
+    makes its folder, --data takes the data folder itself, a capture that the run never reached
+    because the player chose Save and quit fails the run, and a start with neither a display nor
+    --headless ends at once, saying why, rather than run unseen."""
+    runtime = case.path("runtime")
+    os.makedirs(runtime)
+    unseen = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    done = subprocess.run(case.command("", 5), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=500,
+                          env=dict(unseen, XDG_RUNTIME_DIR=runtime, GAME_LOG="0"))
+    log = done.stdout.decode("utf-8", "replace")
+    expect(done.returncode == 2 and log.splitlines() == ["no display: set DISPLAY or run with --headless"],
+           f"without a display: exit code {done.returncode}", log)
     for quiet in ["0", ""]:
         code, log = case.run("", 5, log=quiet)
         expect(code == 0 and "GameCenter support" not in log and "Loading" not in log, f"GAME_LOG={quiet!r} logs", log)

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace platform {
@@ -19,6 +21,14 @@ const std::uintptr_t MOUSE_FINGER = 1;
 const std::uintptr_t FIRST_TOUCH_FINGER = 1000;
 // Microseconds between display refreshes.
 const int64_t REFRESH_MICROS = 1000000 / DisplayLink::REFRESH_RATE;
+// SDL's video drivers that show nothing, which it falls back to when it finds no display.
+const char* const UNSEEN_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+bool showsWindows(const char* driver)
+{
+	return driver && std::none_of(std::begin(UNSEEN_DRIVERS), std::end(UNSEEN_DRIVERS),
+		[driver](const char* unseen) { return std::strcmp(driver, unseen) == 0; });
+}
 
 } // namespace
 
@@ -36,6 +46,11 @@ SdlApplication::SdlApplication(const LaunchOptions& options) :
 	sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 	if (sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
 		throw std::runtime_error(std::string("Can't start SDL: ") + sdl().SDL_GetError());
+	if (!showsWindows(sdl().SDL_GetCurrentVideoDriver()))
+	{
+		sdl().SDL_Quit();
+		throw std::runtime_error("no display: set DISPLAY or run with --headless");
+	}
 	sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 	sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
 	sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
