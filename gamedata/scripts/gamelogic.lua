@@ -62,9 +62,13 @@ local SOUNDS = { "launch", "special", "hit_wood", "hit_stone", "hit_glass", "bre
 local BREAK_PARTICLES = { wood = "splinters", stone = "rubble", glass = "shards", target = "sparks", immovable = "rubble" }
 -- Interface colours, red, green, blue, alpha from 0 to 1.
 local PANEL = { 0.10, 0.12, 0.20, 0.78 }
-local PANEL_SOLID = { 0.10, 0.12, 0.20, 0.94 }
+local PANEL_SOLID = { 0.10, 0.12, 0.20, 1.0 }
 local BUTTON = { 0.93, 0.55, 0.16, 1.0 }
 local BUTTON_DOWN = { 0.75, 0.38, 0.08, 1.0 }
+-- The end screen's panel width, and how far from its middle its columns of labels and values
+-- reach, screen pixels.
+local END_PANEL_WIDTH = 600
+local END_COLUMN = 280
 
 scoreTable = { blocks = { score = 0 }, targets = { score = 0 } }
 
@@ -222,9 +226,11 @@ local function inMenus()
 	return game.state == "menu" or game.state == "levels" or game.state == "scores" or game.state == "news"
 end
 
--- Where the menus show the notice, in screen pixels; it stands over the buttons beneath it.
+-- Where the menus show the notice, in screen pixels: at the top, in the row of the menu's News
+-- button and clear of it, above every menu's title, buttons and news page, and away from the
+-- achievement banner at the bottom.
 local function noticeArea()
-	return { x = screenWidth / 2 - 300, y = screenHeight - 160, w = 600, h = 56 }
+	return { x = screenWidth / 2 - 280, y = 20, w = 560, h = 54 }
 end
 
 local function onNotice(x, y)
@@ -1348,17 +1354,20 @@ local function drawLevelEnd()
 	local r = game.result
 	screenState()
 	drawRect(0, 0, 0, 0.35, 0, 0, screenWidth, screenHeight, false)
-	drawPanel(screenWidth / 2 - 300, screenHeight * 0.16, 600, screenHeight * 0.62, PANEL_SOLID)
+	drawPanel(screenWidth / 2 - END_PANEL_WIDTH / 2, screenHeight * 0.16, END_PANEL_WIDTH, screenHeight * 0.62, PANEL_SOLID)
 	res.useFont("font_big")
 	drawText(r.won and "LEVEL_COMPLETE" or "LEVEL_FAILED", screenWidth / 2, screenHeight * 0.24, "VCENTER", "HCENTER")
 	res.useFont("font_basic")
 	local shownStars = math.min(r.stars, math.floor(r.shown / 0.4))
 	drawStars(shownStars, screenWidth / 2, screenHeight * 0.37, 90)
-	drawText("SCORE", screenWidth / 2 - 160, screenHeight * 0.48)
-	drawText(scoreText(r.score), screenWidth / 2 + 160, screenHeight * 0.48, "VCENTER", "RIGHT")
+	-- Labels and values in columns 20 pixels inside the panel, apart even for the longest label
+	-- beside a score of 19 digits, the most there is (MAX_SCORE).
+	local left, right = screenWidth / 2 - END_COLUMN, screenWidth / 2 + END_COLUMN
+	drawText("SCORE", left, screenHeight * 0.48)
+	drawText(scoreText(r.score), right, screenHeight * 0.48, "VCENTER", "RIGHT")
 	if r.bonus > 0 then
-		drawText("SHOT_BONUS", screenWidth / 2 - 160, screenHeight * 0.53)
-		drawText(scoreText(r.bonus), screenWidth / 2 + 160, screenHeight * 0.53, "VCENTER", "RIGHT")
+		drawText("SHOT_BONUS", left, screenHeight * 0.53)
+		drawText(scoreText(r.bonus), right, screenHeight * 0.53, "VCENTER", "RIGHT")
 	end
 	if not r.saved then
 		drawText("NOT_SAVED", screenWidth / 2, screenHeight * 0.59, "VCENTER", "HCENTER")

@@ -108,6 +108,50 @@ TEST_F(PlayedGameScores, ScoresShowWholeAndThoseMadeInPlayAreKeptByTheNextStart)
 	EXPECT_EQ(9223371487098961920.0f, saved.getTable("level_1").getNumber("score"));
 }
 
+// The end screen keeps each label apart from its value, and both inside its panel, for the widest
+// values it shows: a score and an orbs-left bonus of 19 digits, the highest score kept.
+TEST_F(PlayedGameScores, TheEndScreenKeepsItsLabelsApartFromTheWidestValues)
+{
+	// The end panel's sides, and the least room between two texts of a row, screen pixels.
+	const float panelLeft = 212, panelTop = 123, panelRight = 812, panelBottom = 599, gap = 12;
+	startLevel(1);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	winTheLevel();
+	ASSERT_EQ("levelEnd", text("world.game.state")) << log;
+	run("world.game.result.score = 2^63 - 2^39 world.game.result.bonus = 2^63 - 2^39");
+	// Each text drawn on the panel's rows: its row, its ends from its anchor and its width in the
+	// font it is drawn in.
+	run("spans = {} drawString = world.res.drawString "
+		"world.res.drawString = function(set, key, x, y, vertical, horizontal) "
+		"  local width = world.res.getStringWidth(world.res.getString(set, key)) "
+		"  local left = horizontal == 'RIGHT' and x - width or horizontal == 'HCENTER' and x - width / 2 or x "
+		"  if y > " + std::to_string(panelTop) + " and y < " + std::to_string(panelBottom) + " then "
+		"    spans[#spans + 1] = { key = key, y = y, left = left, right = left + width } "
+		"  end "
+		"  return drawString(set, key, x, y, vertical, horizontal) end");
+	record([this] { game->gameLua()->draw(); });
+	run("world.res.drawString = drawString");
+	const int count = static_cast<int>(number("#spans"));
+	EXPECT_EQ("SCORE 9223371487098961920 SHOT_BONUS 9223371487098961920",
+		text("table.concat({spans[2].key, spans[3].key, spans[4].key, spans[5].key}, ' ')"));
+	for (int i = 1; i <= count; ++i)
+	{
+		const std::string span = "spans[" + std::to_string(i) + "]";
+		SCOPED_TRACE(text(span + ".key"));
+		EXPECT_GE(number(span + ".left"), panelLeft);
+		EXPECT_LE(number(span + ".right"), panelRight);
+		for (int j = 1; j < i; ++j)
+		{
+			const std::string other = "spans[" + std::to_string(j) + "]";
+			if (text(span + ".y") == text(other + ".y"))
+			{
+				EXPECT_TRUE(number(span + ".left") >= number(other + ".right") + gap || number(other + ".left") >= number(span + ".right") + gap)
+					<< "too close to " << text(other + ".key");
+			}
+		}
+	}
+}
+
 // A Save and quit that cannot save for want of room stays and shows why, however often it is
 // tried; once there is room, Try again saves and quits.
 TEST_F(PlayedGameScores, ASaveAndQuitWithoutRoomStaysUntilThereIsRoom)

@@ -47,11 +47,14 @@ FAILURE_BACK = (512, 574)
 TRY_AGAIN_BESIDE_TEXT = (360, 400)
 # The buttons' colour as captured.
 BUTTON_ORANGE = (239, 142, 41)
-# A point of the notice panel over the menus, beside its text, and the panel's colour there; a
-# point of the menu's Save and quit that the notice covers.
-NOTICE = (230, 650)
-NOTICE_PANEL = (24, 36, 49)
-NOTICE_OVER_QUIT = (512, 630)
+# A point of the notice panel over the menus, beside its text, and the panel's colour there.
+NOTICE = (250, 47)
+NOTICE_PANEL = (24, 28, 49)
+# The menu's buttons as captured, each a box (left, top, right, bottom) inside its edges: Play,
+# Sound, High scores, Save and quit, Achievements, Leaderboards and News.
+MENU_BUTTONS = {"Play": (354, 324, 670, 386), "Sound": (354, 408, 670, 470), "High scores": (354, 492, 670, 554),
+                "Save and quit": (354, 576, 670, 638), "Achievements": (22, 696, 248, 746),
+                "Leaderboards": (776, 696, 1002, 746), "News": (826, 22, 1002, 72)}
 # The middle of the menu's Sound button, and a point of level 1's tile on the level select beside
 # its number and stars.
 SOUND = (512, 438)
@@ -235,16 +238,18 @@ def quick_clicks(case):
 
 
 def notice_tap(case):
-    """A tap on the notice over the menus, where it covers Save and quit, only takes the notice
-    away: the game goes on, and the button, uncovered, quits on the next tap."""
+    """The notice over the menus covers nothing of the menu's buttons: each shows as it does once
+    the notice has gone, pixel for pixel. A tap on the notice only takes it away."""
     save(case, "highscores", "level_1 = = 1\n")
-    script = ("40 capture notice.png\n" + tap(60, NOTICE_OVER_QUIT) + "120 capture after-tap.png\n"
-              + tap(130, NOTICE_OVER_QUIT))
-    code, log = case.run(script, 200)
+    script = "40 capture notice.png\n" + tap(60, NOTICE) + "120 capture after-tap.png\n"
+    code, log = case.run(script, 130)
     expect(code == 0, f"exit code {code}", log)
     expect(case.pixel("notice.png", NOTICE) == NOTICE_PANEL, "the menu shows no notice of the saves left unread", log)
-    expect(case.pixel("after-tap.png", NOTICE_OVER_QUIT) == BUTTON_ORANGE, "the notice still covers Save and quit", log)
-    expect(log.count("name=game_quit") == 1, "Save and quit did not quit once", log)
+    expect(case.pixel("after-tap.png", NOTICE) != NOTICE_PANEL, "the tap left the notice up", log)
+    expect("Logging analytics event" not in log, "the tap on the notice pressed a button", log)
+    with Image.open(case.path("notice.png")) as shown, Image.open(case.path("after-tap.png")) as gone:
+        for name, box in MENU_BUTTONS.items():
+            expect(shown.crop(box).tobytes() == gone.crop(box).tobytes(), f"the notice covers part of {name}")
 
 
 def broken_level(case):
