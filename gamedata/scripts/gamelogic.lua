@@ -1252,13 +1252,14 @@ local function drawScores()
 	end
 end
 
--- The orbs waiting beside the launcher, the next one on it.
+-- The orbs waiting beside the launcher, the next one on it whenever one is left, pulled back
+-- while the player aims.
 local function drawLauncherLoad()
 	local lx, ly = launchPoint()
 	local scale = game.camera.scale
 	setRenderState(0, 0, scale, scale, 0, 0, 0)
 	local nextShot = game.shots[game.shotNumber + 1]
-	if game.state == "aiming" and nextShot then
+	if nextShot then
 		local definition = blockTable.blocks[nextShot]
 		local x, y = lx, ly
 		if game.dragging then

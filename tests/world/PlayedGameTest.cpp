@@ -234,4 +234,53 @@ TEST_F(PlayedGame, BlinksAndTheAchievementBannerRunOnTheFrameTime)
 	EXPECT_NEAR(9.5f, number("world.objects.world.target_1.face.blinkTime"), 1e-4f);
 }
 
+// The next orb sits on the launcher whenever one is left: while the player aims, while an orb
+// flies, while the level is paused and on its end screen; the others wait beside it, and once the
+// last is fired the launcher is empty.
+TEST_F(PlayedGame, TheNextOrbSitsOnTheLauncherWheneverOneIsLeft)
+{
+	const Point resume = {512, 306};
+	startLevel(1);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	// The level's orbs that the scripts draw in a frame: how many, and how many at the launch
+	// point, which is 2.2 metres of 20 pixels above the launcher's centre.
+	const Point launcherCentre = launcher();
+	run("orbSprites = {} for _, name in ipairs(world.game.shots) do orbSprites[world.blockTable.blocks[name].sprite] = true end "
+		"drawSprite = world.res.drawSprite "
+		"world.res.drawSprite = function(name, x, y, ...) "
+		"  if orbSprites[name] then "
+		"    local scale = world.game.camera.scale "
+		"    orbs = orbs + 1 "
+		"    if math.abs(x * scale - launchX) < 1 and math.abs(y * scale - (launchY - 44 * scale)) < 1 then loaded = loaded + 1 end "
+		"  end "
+		"  return drawSprite(name, x, y, ...) end");
+	run("launchX, launchY = " + std::to_string(launcherCentre.x) + ", " + std::to_string(launcherCentre.y));
+	auto drawn = [this] {
+		run("orbs, loaded = 0, 0");
+		record([this] { game->gameLua()->draw(); });
+		return text("orbs .. ' drawn, ' .. loaded .. ' on the launcher, ' .. world.game.shotsLeft .. ' left'");
+	};
+	EXPECT_EQ("3 drawn, 1 on the launcher, 3 left", drawn());
+	fireFeebly();
+	ASSERT_EQ("flying", text("world.game.state")) << log;
+	EXPECT_EQ("2 drawn, 1 on the launcher, 2 left", drawn());
+	tap(PAUSE_BUTTON);
+	ASSERT_EQ("paused", text("world.game.state")) << log;
+	EXPECT_EQ("2 drawn, 1 on the launcher, 2 left", drawn());
+	tap(resume);
+	ASSERT_TRUE(waitFor("aiming", LONGEST_SHOT_FRAMES)) << log;
+	fireFeebly();
+	ASSERT_TRUE(waitFor("aiming", LONGEST_SHOT_FRAMES)) << log;
+	fireFeebly();
+	ASSERT_EQ("flying", text("world.game.state")) << log;
+	EXPECT_EQ("0 drawn, 0 on the launcher, 0 left", drawn());
+
+	startLevel(1);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	run("for _, piece in pairs(world.objects.world) do if piece.isTarget then piece.strength = -1 end end");
+	fireFeebly();
+	ASSERT_TRUE(waitFor("levelEnd", LONGEST_SHOT_FRAMES)) << log;
+	EXPECT_EQ("2 drawn, 1 on the launcher, 2 left", drawn());
+}
+
 } // namespace
