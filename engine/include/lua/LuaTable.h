@@ -127,6 +127,12 @@ public:
 	// Writes the value at a stack position of this table's state as Lua text.
 	void writeValue(io::OutputStream* out, int index, int indent) const;
 
+	// Whether write writes the entry of the key and the value at two stack positions of state so
+	// that read gives it back: not one under the key "_G" (script objects keep the interpreter's
+	// globals there) or under a key of no text form (a table, a function), which write leaves out,
+	// nor one whose value has none (a function, userdata, a thread), which it writes as nil.
+	static bool writesEntry(LuaState* state, int key, int value);
+
 	// Nesting levels that write follows before it gives up.
 	static constexpr int MAX_WRITE_DEPTH = 64;
 
