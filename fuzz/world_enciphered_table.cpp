@@ -9,6 +9,7 @@
 // bytes that read back.
 #include "LuaFuzzing.h"
 #include <io/ByteArrayInputStream.h>
+#include <lang/ThreadClock.h>
 #include <lang/Throwable.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		return 0;
 	}
-	const SaveCheck::Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(EncipheredFile::SAVE_BUDGET.milliseconds);
+	const SaveCheck::Deadline deadline = lang::ThreadClock::now() + std::chrono::milliseconds(EncipheredFile::SAVE_BUDGET.milliseconds);
 	SaveCheck::checkHighscores(save, "highscores.lua", key, deadline);
 	SaveCheck::checkSettings(save, "settings.lua", key, deadline);
 	try

@@ -327,14 +327,29 @@ local function bestOf(name)
 	return 0, 0
 end
 
+-- The names of the game's own levels, whose high scores a save that must make room keeps first.
+local function ownLevels()
+	local names = {}
+	for i, path in ipairs(levelList) do
+		names[i] = levelShortName(path)
+	end
+	return names
+end
+
 -- A save that fails leaves the old file whole and the scores in play; the next save point tries
--- again. True when the file holds the scores.
+-- again. A save whose scores do not fit together drops other entries than the game's own levels
+-- to make room, keeps the old file whole beside it and lists it in trimmedSaves, and the menus
+-- say so. True when the file holds the scores.
 local function saveHighscores()
-	local saved, failure = pcall(saveLuaFile, HIGHSCORES_FILE, "highscores", true)
+	local trimmed = trimmedSaves and #trimmedSaves or 0
+	local saved, failure = pcall(saveLuaFile, HIGHSCORES_FILE, "highscores", true, ownLevels())
 	game.highscoresUnsaved = not saved
 	if not saved then
 		game.saveFailure = tostring(failure)
 		print(string.format("Unable to save %s: %s\n", HIGHSCORES_FILE, game.saveFailure))
+	end
+	if trimmedSaves and #trimmedSaves > trimmed then
+		game.notice = { key = "SAVES_TRIMMED", time = NOTICE_TIME }
 	end
 	return saved
 end
@@ -969,7 +984,12 @@ end
 -- Called once the scripts have run, and again whenever the values they derive from change.
 function updateValues()
 	game.levelCount = #levelList
-	-- The game world lists the saves it could not read (and set aside beside them) in unreadSaves.
+	-- The game world lists the saves whose damaged entries it dropped (keeping the file whole
+	-- beside them) in trimmedSaves ...
+	if trimmedSaves then
+		game.notice = { key = "SAVES_TRIMMED", time = NOTICE_TIME }
+	end
+	-- ... the saves it could not read (and set aside beside them) in unreadSaves ...
 	if unreadSaves then
 		game.notice = { key = "SAVES_UNREAD", time = NOTICE_TIME }
 	end
@@ -1027,7 +1047,8 @@ local function advanceTimers(dt)
 	end
 	for _, key in ipairs(TIMED_MESSAGES) do
 		local shown = game[key]
-		if shown then
+		-- The notice shows over the menus alone, and waits for them.
+		if shown and (key ~= "notice" or inMenus()) then
 			shown.time = shown.time - dt
 			if shown.time <= 0 then
 				game[key] = nil

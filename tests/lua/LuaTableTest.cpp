@@ -11,8 +11,12 @@
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
 
+#include <support/CollidingStrings.h>
+
+#include <chrono>
 #include <lauxlib.h>
 #include <string>
+#include <thread>
 
 using lua::LuaTable;
 
@@ -27,6 +31,20 @@ protected:
 		LuaTable table(&state);
 		runScript(state, text, &table);
 		return table;
+	}
+
+	// Reads in into table within budget, which must stop it with a message that holds message.
+	static void expectStopped(LuaTable& table, io::InputStream& in, const LuaTable::Budget& budget, const std::string& message)
+	{
+		try
+		{
+			table.read(&in, "save", budget);
+			ADD_FAILURE() << "read whole, not stopped with: " << message;
+		}
+		catch (const lua::LuaException& e)
+		{
+			EXPECT_NE(std::string(e.getMessage().format().c_str()).find(message), std::string::npos) << e.getMessage().format().c_str();
+		}
 	}
 
 	static std::string written(const LuaTable& table)
@@ -334,7 +352,7 @@ TEST_F(LuaTableTest, ABudgetedReadStopsAChunkThatRunsOrGrowsPastItAndLeavesTheRe
 
 // One instruction that joins or compares long strings, or grows a table, takes time in proportion
 // to them that no instruction count sees: a chunk is also held to the largest block it may ask
-// for, and to a deadline on the clock that it is stopped at once past (here from the start).
+// for, and to a deadline that it is stopped at once past (here from the start).
 TEST_F(LuaTableTest, ABudgetedReadStopsAChunkAtItsLargestBlockOrPastItsDeadline)
 {
 	const LuaTable::Budget smallBlocks = {10000000, 1 << 26, 1 << 16, 60 * 1000};
@@ -347,23 +365,14 @@ TEST_F(LuaTableTest, ABudgetedReadStopsAChunkAtItsLargestBlockOrPastItsDeadline)
 	} failures[] = {
 		{smallBlocks, "local s = 'x' for i = 1, 17 do s = s .. s end", "save asked for a block of more than 65536 bytes"},
 		{smallBlocks, "t = {} for i = 1, 5000 do t[i] = i end", "save asked for a block of more than 65536 bytes"},
-		{noTime, "for i = 1, 1e5 do end", "save ran past its deadline of 0 ms"},
+		{noTime, "for i = 1, 1e5 do end", "save ran past its deadline of 0 ms of processor time"},
 	};
 	for (const auto& failure : failures)
 	{
 		const std::string text = failure.text;
 		io::ByteArrayInputStream in(text.data(), static_cast<int>(text.size()));
 		LuaTable table(&state);
-		try
-		{
-			table.read(&in, "save", failure.budget);
-			ADD_FAILURE() << failure.text << " was read";
-		}
-		catch (const lua::LuaException& e)
-		{
-			EXPECT_NE(std::string(e.getMessage().format().c_str()).find(failure.message), std::string::npos)
-				<< failure.text << ": " << e.getMessage().format().c_str();
-		}
+		expectStopped(table, in, failure.budget, failure.message);
 	}
 	// Blocks up to the largest are taken.
 	const std::string within = "s = 'x' for i = 1, 15 do s = s .. s end t = {} for i = 1, 2000 do t[i] = i end";
@@ -386,16 +395,7 @@ TEST_F(LuaTableTest, ABudgetedReadIsStoppedAtTheInstructionAfterItsDeadline)
 	io::ByteArrayInputStream in(comparing.data(), static_cast<int>(comparing.size()));
 	LuaTable table(&state);
 	table.setNumber("compared", 0.0f);
-	try
-	{
-		table.read(&in, "save", budget);
-		ADD_FAILURE() << "the comparisons ran to their end";
-	}
-	catch (const lua::LuaException& e)
-	{
-		EXPECT_NE(std::string(e.getMessage().format().c_str()).find("save ran past its deadline of 200 ms"), std::string::npos)
-			<< e.getMessage().format().c_str();
-	}
+	expectStopped(table, in, budget, "save ran past its deadline of 200 ms of processor time");
 	EXPECT_LT(table.getNumber("compared"), 150.0f);
 
 	// Whether the short chunk itself keeps its deadline does not matter here.
@@ -414,6 +414,77 @@ TEST_F(LuaTableTest, ABudgetedReadIsStoppedAtTheInstructionAfterItsDeadline)
 	LuaTable later(&state);
 	later.read(&countingIn, "save", {10000000, 1 << 26, 1 << 22, 60 * 1000});
 	EXPECT_EQ(later.getNumber("n"), 2000000.0f);
+}
+
+// Text read from memory that counts what the reader took and holds the reading thread once, as a
+// loaded or suspended machine would, when the reader asks past the place given.
+class HeldText : public io::InputStream
+{
+public:
+	HeldText(const std::string& text, int heldAt) : m_in(text.data(), static_cast<int>(text.size())), m_heldAt(heldAt) {}
+
+	int read(void* data, int size) override
+	{
+		if (m_heldAt >= 0 && m_in.size() - m_in.available() + size > m_heldAt)
+		{
+			m_heldAt = -1;
+			std::this_thread::sleep_for(HOLD);
+		}
+		return m_in.read(data, size);
+	}
+	bool seek(int offset, SeekMode mode) override { return m_in.seek(offset, mode); }
+	int available() const override { return m_in.available(); }
+	lang::String toString() const override { return "held text"; }
+
+	// Longer than the budgets of the tests that hold a read.
+	static constexpr std::chrono::milliseconds HOLD{300};
+
+private:
+	io::ByteArrayInputStream m_in;
+	int m_heldAt;
+};
+
+// The deadline counts the reading thread's own processor time: a read that the machine holds
+// longer than its deadline, while it compiles or while it runs, reads whole.
+TEST_F(LuaTableTest, ABudgetedReadThatTheMachineHoldsPastItsDeadlineReadsWhole)
+{
+	const LuaTable::Budget budget = {10000000, 1 << 26, 1 << 22, 100};
+	std::string text = "first = 1\n";
+	for (int i = 0; i < 100; ++i)
+		text += "filler_" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+	text += "held()\nlast = 2\n";
+	HeldText in(text, static_cast<int>(text.size() / 2));
+	LuaTable table(&state);
+	{
+		lua::LuaStackRestore restore(&state);
+		lua::LuaState::pushTable(state.interpreter(), &table);
+		lua_pushcfunction(state.interpreter(), [](lua_State*) {
+			std::this_thread::sleep_for(HeldText::HOLD);
+			return 0;
+		});
+		lua_setfield(state.interpreter(), -2, "held");
+	}
+	table.read(&in, "save", budget);
+	EXPECT_EQ(table.getNumber("last"), 2.0f);
+	EXPECT_EQ(table.getNumber("filler_99"), 99.0f);
+}
+
+// The compiler runs no instructions, and strings that fall in one chain of the interpreter's string
+// table make its work grow with the square of their count (65,000 of them take it many seconds): it
+// is held to the same deadline as the run, and gets no more of the text once it passed.
+TEST_F(LuaTableTest, ABudgetedReadStopsCompilingAtItsDeadline)
+{
+	const LuaTable::Budget budget = {10000000, 1 << 26, 1 << 22, 200};
+	std::string text = "t = {";
+	for (const std::string& s : testsupport::CollidingStrings::make(65000))
+		text += "\"" + s + "\",";
+	text += "}\n";
+	HeldText in(text, -1);
+	LuaTable table(&state);
+	expectStopped(table, in, budget, "save ran past its deadline of 200 ms of processor time");
+	// The first strings take the compiler least: the deadline comes long before the text's end.
+	EXPECT_GT(in.available(), static_cast<int>(text.size() / 2));
+	EXPECT_EQ(lua_gethook(state.interpreter()), nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <lua/LuaException.h>
 #include <world/EncipheredFile.h>
 #include <world/SaveCheck.h>
+#include <world/SaveText.h>
 #include <world/ScriptTableKeys.h>
 #include <world/uniqueid.h>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -407,6 +409,10 @@ TEST_F(GameLuaFiles, TheCheckKeepsWhatSavesAgainAndKeepsTheFileWhole)
 		EXPECT_NE(std::string::npos, output.debug.find("Save file highscores.lua kept whole as " + copy + "; ")) << output.debug;
 		EXPECT_EQ(held, iotest::readFile(copy));
 		EXPECT_EQ(held, iotest::readFile(files.documentsFile("highscores.lua")));
+		// The scripts are told, so that the player hears of it.
+		const lua::LuaTable trimmed = second->getTable("trimmedSaves");
+		ASSERT_EQ(1, trimmed.size());
+		EXPECT_EQ("highscores.lua", std::string(trimmed.getString(1).c_str()));
 	}
 	EXPECT_FALSE(std::filesystem::exists(files.documentsFile("highscores.lua.damaged.1")));
 
@@ -418,16 +424,72 @@ TEST_F(GameLuaFiles, TheCheckKeepsWhatSavesAgainAndKeepsTheFileWhole)
 	EXPECT_EQ(2, scriptTableStringKeys(third->getTable("highscores")).size());
 }
 
-// Weighing stops at the save's deadline: what is left then is dropped, and counted on one line.
+// The interpreter's allocator, which holds the thread once as a loaded, swapping or suspended
+// machine holds the game: at its first call after the first budgeted read (whose count hook is off
+// again), where the check of what the read gave begins. Puts the allocator back when it goes.
+class HeldAllocator
+{
+public:
+	explicit HeldAllocator(lua_State* lua) : m_lua(lua), m_next(lua_getallocf(lua, &m_nextData)) { lua_setallocf(lua, allocate, this); }
+	~HeldAllocator() { lua_setallocf(m_lua, m_next, m_nextData); }
+	HeldAllocator(const HeldAllocator&) = delete;
+	HeldAllocator& operator=(const HeldAllocator&) = delete;
+
+	bool held() const { return m_held; }
+
+	// Longer than all the processor time the read and the check of a save may take.
+	static inline const std::chrono::milliseconds HOLD{EncipheredFile::SAVE_BUDGET.milliseconds + 200};
+
+private:
+	static void* allocate(void* data, void* block, size_t oldSize, size_t newSize)
+	{
+		HeldAllocator* self = static_cast<HeldAllocator*>(data);
+		if (lua_gethook(self->m_lua))
+			self->m_sawRead = true;
+		else if (self->m_sawRead && !self->m_held)
+		{
+			self->m_held = true;
+			std::this_thread::sleep_for(HOLD);
+		}
+		return self->m_next(self->m_nextData, block, oldSize, newSize);
+	}
+
+	lua_State* m_lua;
+	void* m_nextData = nullptr;
+	lua_Alloc m_next;
+	bool m_sawRead = false;
+	bool m_held = false;
+};
+
+// The deadline of the check counts the processor time of its own work: a start that the machine
+// holds as the check of the high scores begins keeps every entry, leaves no copy and tells the
+// scripts of nothing.
+TEST_F(GameLuaFiles, AStartHeldAsTheCheckBeginsKeepsEveryEntry)
+{
+	files.save("highscores.lua", FileKeys::saveKey(), "level_1 = { score = 20510, stars = 1 }\n"
+		"level_2 = { score = 31200, stars = 2 }\nlevel_3 = { score = 45020, stars = 3 }\n");
+	lang::Ptr<GameLua> second;
+	HeldAllocator held(lua->interpreter());
+	const Output output = capture([&] { second = new GameLua(&app, res->getResources(), lua, &context); });
+	EXPECT_TRUE(held.held());
+	EXPECT_EQ("", output.debug);
+	const lua::LuaTable highscores = second->getTable("highscores");
+	EXPECT_EQ(3, highscores.size());
+	EXPECT_EQ(31200.0f, highscores.getTable("level_2").getNumber("score"));
+	EXPECT_FALSE(std::filesystem::exists(files.documentsFile("highscores.lua.damaged")));
+	EXPECT_FALSE(second->isTable("trimmedSaves"));
+}
+
+// Weighing stops at the check's deadline: what is left then is dropped, and counted on one line.
 TEST_F(GameLuaFiles, TheCheckDropsWhatIsLeftUncheckedAtTheDeadline)
 {
 	run("world.bulk = { volume = 0.5 } for i = 1, 99 do world.bulk['e' .. i] = i end");
 	lua::LuaTable bulk = world->getTable("bulk");
 	const Output output = capture([&] {
-		EXPECT_TRUE(SaveCheck::checkSettings(bulk, "settings.lua", FileKeys::saveKey(), std::chrono::steady_clock::now()));
+		EXPECT_TRUE(SaveCheck::checkSettings(bulk, "settings.lua", FileKeys::saveKey(), lang::ThreadClock::now()));
 	});
 	EXPECT_EQ(0, bulk.size());
-	EXPECT_EQ("Damaged entries of save file settings.lua dropped unchecked: 100, when the check ran past the save's deadline\n", output.debug);
+	EXPECT_EQ("Damaged entries of save file settings.lua dropped unchecked: 100, when the check ran past its deadline\n", output.debug);
 }
 
 // The kept entries together read back however many there are: past what one block of the reader
@@ -441,7 +503,7 @@ TEST_F(GameLuaFiles, TheCheckKeepsTheEntriesThatTheWholeSaveHolds)
 	lua::LuaTable bulk = world->getTable("bulk");
 	const lang::Array<unsigned char> key = FileKeys::saveKey();
 	const Output output = capture([&] {
-		EXPECT_TRUE(SaveCheck::checkSettings(bulk, "settings.lua", key, std::chrono::steady_clock::now() + std::chrono::minutes(10)));
+		EXPECT_TRUE(SaveCheck::checkSettings(bulk, "settings.lua", key, lang::ThreadClock::now() + std::chrono::minutes(10)));
 	});
 	const std::string reason = "(it cannot be saved with the entries before it: settings.lua would not read back: it does not run: "
 		"settings.lua asked for a block of more than 4194304 bytes)\n";
@@ -453,6 +515,68 @@ TEST_F(GameLuaFiles, TheCheckKeepsTheEntriesThatTheWholeSaveHolds)
 	EXPECT_GT(kept, 30000u);
 	EXPECT_EQ(70001u, kept + dropped) << output.debug.substr(0, 2000);
 	EXPECT_NO_THROW(EncipheredFile::sealSave(bulk, "settings.lua", key));
+}
+
+// The writer leaves out entries under "_G" or under a key that is a table, and writes a function
+// as nil, at any depth: each such entry is dropped with its line as the save is read, and the rest
+// of the entry it is in is kept.
+TEST_F(GameLuaFiles, TheCheckDropsWhatTheWriterWouldLeaveOutAtAnyDepth)
+{
+	files.save("settings.lua", FileKeys::saveKey(),
+		"t = { _G = true, x = 1, f = function() end, [{}] = 2, list = { 1, function() end, 3 }, inner = { _G = 'g', y = 2 } }\n"
+		"g = function() end\n_G = 5\nvolume = 0.5\n");
+	lang::Ptr<GameLua> second;
+	const Output output = capture([&] { second = new GameLua(&app, res->getResources(), lua, &context); });
+	const char* const leftOut = "it cannot be saved: the writer leaves it out";
+	expectDroppedEntries(output.debug, {
+		{"t._G of save file settings.lua", leftOut},
+		{"t.f of save file settings.lua", leftOut},
+		{"t[key of type TABLE] of save file settings.lua", leftOut},
+		{"t.list[2] of save file settings.lua", leftOut},
+		{"t.inner._G of save file settings.lua", leftOut},
+		{"g of save file settings.lua", leftOut},
+		{"_G of save file settings.lua", leftOut},
+	});
+	lua->globals().setTable("saved", second->getTable("settings"));
+	EXPECT_TRUE(boolean("saved.t.x == 1 and saved.t.inner.y == 2 and saved.t.list[3] == 3 and saved.volume == 0.5"));
+	EXPECT_TRUE(boolean("next(saved.t, nil) ~= nil and saved.t._G == nil and saved.t.f == nil and saved.t.list[2] == nil"));
+	// The copy keeps what was dropped; what is saved now reads back as it stands.
+	EXPECT_TRUE(std::filesystem::exists(files.documentsFile("settings.lua.damaged")));
+	second = nullptr;
+	const Output again = capture([&] { second = new GameLua(&app, res->getResources(), lua, &context); });
+	EXPECT_EQ(std::string::npos, again.debug.find("Damaged entry")) << again.debug;
+	EXPECT_EQ(1.0f, second->getTable("settings").getTable("t").getNumber("x"));
+}
+
+// A table whose entries do not save together makes room when its save must succeed: the entries
+// named first are kept before the others, each entry dropped has its line, the file saved before
+// is kept whole beside it, and the scripts hear of it. A save that does not have to make room is
+// refused and leaves the old file.
+TEST_F(GameLuaFiles, ASaveThatMustSucceedMakesRoomKeepingTheNamedEntriesFirst)
+{
+	// A note that fills the room but for less than a high score takes.
+	run("world.highscores = { level_1 = { score = 20510, stars = 1 }, note = '' }");
+	SaveText written(EncipheredFile::MAX_SAVE_TEXT_BYTES, false);
+	EncipheredFile::writeText(world->getTable("highscores"), &written);
+	run("world.highscores.note = string.rep('x', " + std::to_string(EncipheredFile::MAX_SAVE_TEXT_BYTES - written.length() - 20) + ")");
+	run("world.saveLuaFile('highscores.lua', 'highscores', true)");
+	const std::string before = iotest::readFile(files.documentsFile("highscores.lua"));
+
+	run("world.highscores.level_2 = { score = 31200, stars = 2 }");
+	EXPECT_THROW(run("world.saveLuaFile('highscores.lua', 'highscores', true)"), lang::Exception);
+	EXPECT_EQ(before, iotest::readFile(files.documentsFile("highscores.lua")));
+	const Output output = capture([&] { run("world.saveLuaFile('highscores.lua', 'highscores', true, { 'level_2', 'level_1' })"); });
+	EXPECT_NE(std::string::npos, output.debug.find("Entry note of save file highscores.lua dropped to make room "
+		"(it would take the save past the 1048576 bytes a save may hold)\n")) << output.debug;
+	EXPECT_NE(std::string::npos, output.debug.find("Save file highscores.lua kept whole as " + files.documentsFile("highscores.lua.full"))) << output.debug;
+	EXPECT_EQ(before, iotest::readFile(files.documentsFile("highscores.lua.full")));
+	EXPECT_EQ(1, world->getTable("trimmedSaves").size());
+
+	const lua::LuaTable saved = world->loadPersistentFile("highscores.lua");
+	EXPECT_EQ(31200.0f, saved.getTable("level_2").getNumber("score"));
+	EXPECT_EQ(20510.0f, saved.getTable("level_1").getNumber("score"));
+	EXPECT_EQ(2, saved.size());
+	EXPECT_EQ(2, world->getTable("highscores").size());
 }
 
 // The save budget leaves room for far more levels than the game has: the game's own writer's

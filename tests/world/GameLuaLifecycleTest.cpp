@@ -33,7 +33,7 @@ const ScriptMethod SCRIPT_METHODS[] = {
 	{"setPhysicsSimulationScale", TYPED}, {"setPhysicsEnabled", TYPED}, {"isPhysicsEnabled", TYPED}, {"setTopLeft", TYPED},
 	{"setMaxWorldScale", TYPED}, {"removeObject", TYPED}, {"setEditing", TYPED}, {"setWorldScale", TYPED},
 	{"drawRect", TYPED}, {"drawTexturedRect", TYPED}, {"removeJointsFromObject", TYPED}, {"setRenderState", STACK},
-	{"loadLevel", TYPED}, {"saveLevel", TYPED}, {"saveLuaFile", TYPED}, {"createDirectory", TYPED},
+	{"loadLevel", TYPED}, {"saveLevel", TYPED}, {"saveLuaFile", STACK}, {"createDirectory", TYPED},
 	{"checkDirectory", TYPED}, {"drawGameNative", TYPED}, {"drawBackgroundNative", TYPED}, {"drawLayer", TYPED},
 	{"drawParticlesNative", TYPED}, {"drawMenuParticlesNative", TYPED}, {"updateMenuParticlesNative", TYPED}, {"setMenuParticlesScale", TYPED},
 	{"clearParticlesNative", TYPED}, {"enableInGameParticlesNative", TYPED}, {"setSprite", TYPED}, {"setMaterial", TYPED},
@@ -69,7 +69,7 @@ TEST_F(GameLuaLifecycle, RegistersThe118ScriptMethodsWithTheirKinds)
 		lua_pop(interpreter, 1);
 	}
 	lua_pop(interpreter, 1);
-	EXPECT_EQ(12, stackMethods);
+	EXPECT_EQ(13, stackMethods);
 	EXPECT_EQ(118, number("(function() local n = 0 for _, v in pairs(world) do if type(v) == 'function' then n = n + 1 end end return n end)()"));
 }
 

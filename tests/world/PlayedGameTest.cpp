@@ -1,9 +1,11 @@
 #include "PlayedGame.h"
 #include "WorldFiles.h"
 #include "support/FullDisk.h"
+#include <world/EncipheredFile.h>
 #include <world/FileKeys.h>
 #include <world/GameLua.h>
 #include <world/SaveCheck.h>
+#include <world/SaveText.h>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <string>
@@ -104,7 +106,7 @@ TEST_F(PlayedGameScores, ScoresShowWholeAndThoseMadeInPlayAreKeptByTheNextStart)
 	const std::string end = drawnTexts();
 	EXPECT_NE(std::string::npos, end.find("|" + highest + "|")) << end;
 	lua::LuaTable saved = game->gameLua()->loadPersistentFile("highscores.lua");
-	EXPECT_FALSE(SaveCheck::checkHighscores(saved, "highscores.lua", FileKeys::saveKey(), std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+	EXPECT_FALSE(SaveCheck::checkHighscores(saved, "highscores.lua", FileKeys::saveKey(), lang::ThreadClock::now() + std::chrono::minutes(1)));
 	EXPECT_EQ(9223371487098961920.0f, saved.getTable("level_1").getNumber("score"));
 }
 
@@ -150,6 +152,30 @@ TEST_F(PlayedGameScores, TheEndScreenKeepsItsLabelsApartFromTheWidestValues)
 			}
 		}
 	}
+}
+
+// High scores that other entries than the game's levels fill to the limit of a save, as a file of
+// many levels may: the win of a level is saved all the same, with as many of the others as leave
+// it room, the file before is kept whole beside it, and the menus will say so.
+TEST_F(PlayedGameScores, AWinIsSavedWhenOtherEntriesFillTheHighScores)
+{
+	run("for i = 1, 20000 do world.highscores['other_' .. i] = { score = i, stars = 1 } end");
+	SaveText written(EncipheredFile::MAX_SAVE_TEXT_BYTES, false);
+	EncipheredFile::writeText(game->gameLua()->getTable("highscores"), &written);
+	// Less room than the win's entry takes is left.
+	run("world.highscores.note = string.rep('x', " + std::to_string(EncipheredFile::MAX_SAVE_TEXT_BYTES - written.length() - 30) + ")");
+	run("world.saveLuaFile('highscores.lua', 'highscores', true)");
+
+	startLevel(1);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	winTheLevel();
+	ASSERT_EQ("levelEnd", text("world.game.state")) << log;
+	EXPECT_TRUE(boolean("world.game.result.saved")) << log;
+	EXPECT_EQ(std::string::npos, log.find("Unable to save")) << log;
+	const lua::LuaTable saved = game->gameLua()->loadPersistentFile("highscores.lua");
+	EXPECT_EQ(number("world.game.result.score"), saved.getTable("level_1").getNumber("score"));
+	EXPECT_GT(saved.size(), 19990);
+	EXPECT_EQ("SAVES_TRIMMED", text("world.game.notice.key"));
 }
 
 // A Save and quit that cannot save for want of room stays and shows why, however often it is

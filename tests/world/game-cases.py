@@ -349,20 +349,23 @@ def failing_update(case):
 
 def wrong_saves(case):
     """Saves that decipher under the save key but hold entries of the wrong kind, numbers saved as
-    strings of digits among them: each such entry is dropped and logged, the rest is kept, and the
-    game starts with no script error and draws its high scores."""
+    strings of digits among them: each such entry is dropped and logged, the rest is kept, the
+    files are kept whole beside themselves, and the game starts with no script error, tells the
+    player on the menu and draws its high scores."""
     save(case, "highscores", 'level_1 = { score = "lots", stars = 9 }\nlevel_3 = { score = 12345, stars = 3 }\n'
                              'level_2 = { score = "25000", stars = 2 }\nlevel_4 = { score = 100, stars = "2" }\n')
     save(case, "settings", 'audioEnabled = "yes"\nvolume = 0.5\n')
-    code, log = case.run(tap(40, HIGH_SCORES) + "60 capture scores.png\n", 70)
+    code, log = case.run("20 capture menu.png\n" + tap(40, HIGH_SCORES) + "60 capture scores.png\n", 70)
     expect(code == 0, f"exit code {code}", log)
     expect("Script error" not in log, "a script error", log)
     for line in ["Damaged entry level_1 of save file highscores.lua dropped (its score is no number of zero or more)",
                  "Damaged entry level_2 of save file highscores.lua dropped (its score is no number of zero or more)",
                  "Damaged entry level_4 of save file highscores.lua dropped (its stars are no whole number from 0 to 3)",
                  "Damaged entry audioEnabled of save file settings.lua dropped (it is neither true nor false)",
-                 "High score level_3: 12345, 3 stars"]:
+                 "High score level_3: 12345, 3 stars",
+                 "Save file highscores.lua kept whole as " + os.path.join(case.documents, "highscores.lua.damaged")]:
         expect(line in log, line, log)
+    expect(case.pixel("menu.png", NOTICE) == NOTICE_PANEL, "the menu shows no notice of the entries set aside", log)
     # The high scores panel with its Back button: the button's orange where it stands.
     expect(case.pixel("scores.png", BACK) == BUTTON_ORANGE, "the high scores have no Back button", log)
 

@@ -7,6 +7,7 @@
 #include <world/SaveText.h>
 #include <world/encrypt.h>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -19,20 +20,20 @@ constexpr int SAVE_BYTES = 64 * 1024 * 1024;
 // thousand levels, takes under a megabyte, and comparing or joining strings of this size takes
 // well under a millisecond.
 constexpr int SAVE_BLOCK_BYTES = 4 * 1024 * 1024;
-// The time a save's text may take on the clock, however its instructions spend it.
+// The processor time a save's text may take, however its compiling and its instructions spend it.
 constexpr int SAVE_MILLISECONDS = 1000;
 
 // Lua-table text as the game's files hold it: no indent, no commas after the values.
 constexpr int TEXT_INDENT = 0;
 constexpr bool TEXT_COMMAS = false;
 
-// Runs text into table within the save budget; why it failed, or empty.
-lang::String runSave(lua::LuaTable& table, const lang::Array<unsigned char>& text, const lang::String& name)
+// Runs text into table within budget; why it failed, or empty.
+lang::String runSave(lua::LuaTable& table, const lang::Array<unsigned char>& text, const lang::String& name, const lua::LuaTable::Budget& budget)
 {
 	io::ByteArrayInputStream plain(text.begin(), text.size());
 	try
 	{
-		table.read(&plain, name, EncipheredFile::SAVE_BUDGET);
+		table.read(&plain, name, budget);
 		return "";
 	}
 	catch (const lua::LuaCompileException& e)
@@ -88,11 +89,11 @@ lua::LuaTable EncipheredFile::readSave(lua::LuaState* lua, io::InputStream* in, 
 	const lang::Array<unsigned char>& firstKey, const lang::Array<unsigned char>& secondKey)
 {
 	requireSaveSize(in->available());
-	return readCiphertext(lua, readAll(in), name, {&firstKey, &secondKey});
+	return readCiphertext(lua, readAll(in), name, {&firstKey, &secondKey}, SAVE_BUDGET);
 }
 
 lua::LuaTable EncipheredFile::readCiphertext(lua::LuaState* lua, const lang::Array<unsigned char>& ciphertext, const lang::String& name,
-	std::initializer_list<const lang::Array<unsigned char>*> keys)
+	std::initializer_list<const lang::Array<unsigned char>*> keys, const lua::LuaTable::Budget& budget)
 {
 	lang::String failure;
 	for (const lang::Array<unsigned char>* key : keys)
@@ -101,7 +102,7 @@ lua::LuaTable EncipheredFile::readCiphertext(lua::LuaState* lua, const lang::Arr
 		if (!decrypt(*key, ciphertext, text))
 			continue;
 		lua::LuaTable table(lua);
-		const lang::String reason = runSave(table, text, name);
+		const lang::String reason = runSave(table, text, name, budget);
 		if (reason.isEmpty())
 			return table;
 		if (failure.isEmpty())
@@ -112,11 +113,17 @@ lua::LuaTable EncipheredFile::readCiphertext(lua::LuaState* lua, const lang::Arr
 	lang::throwError(io::DataCorruptedException(lang::Format("{0}", failure)));
 }
 
-// The reading is the next start's, on these very bytes: what this accepts, the start accepts.
 lang::Array<unsigned char> EncipheredFile::sealSave(const lua::LuaTable& table, const lang::String& name, const lang::Array<unsigned char>& key)
 {
+	return sealSave(table, name, key, lang::ThreadClock::time_point::max());
+}
+
+// The reading is the next start's, on these very bytes: what this accepts, the start accepts.
+lang::Array<unsigned char> EncipheredFile::sealSave(const lua::LuaTable& table, const lang::String& name, const lang::Array<unsigned char>& key,
+	lang::ThreadClock::time_point deadline)
+{
 	// No longer text fits once padded; the size of one that is not as long is judged as enciphered.
-	SaveText text(MAX_SAVE_BYTES, true);
+	SaveText text(MAX_SAVE_BYTES, true, deadline);
 	lang::Array<unsigned char> ciphertext;
 	const auto unread = [&name](const lang::Exception& e) {
 		lang::throwError(io::IOException(lang::Format("{0} would not read back: {1}", name, e.getMessage().format())));
@@ -127,7 +134,10 @@ lang::Array<unsigned char> EncipheredFile::sealSave(const lua::LuaTable& table, 
 		if (!encrypt(key, text.bytes(), ciphertext))
 			lang::throwError(io::IOException(lang::Format("Failed to encipher {0}", name)));
 		requireSaveSize(ciphertext.size());
-		readCiphertext(table.state(), ciphertext, name, {&key});
+		lua::LuaTable::Budget budget = SAVE_BUDGET;
+		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - lang::ThreadClock::now()).count();
+		budget.milliseconds = static_cast<int>(std::clamp<long long>(left, 0, budget.milliseconds));
+		readCiphertext(table.state(), ciphertext, name, {&key}, budget);
 	}
 	catch (const io::DataCorruptedException& e)
 	{

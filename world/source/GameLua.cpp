@@ -7,6 +7,7 @@
 #include <gr/Context.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <lang/ThreadClock.h>
 #include <lang/Truncate.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
@@ -108,17 +109,15 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
 	createPhysicsWorld();
 
-	// A save read and checked takes no longer than its reading alone may.
-	const std::chrono::milliseconds saveTime(EncipheredFile::SAVE_BUDGET.milliseconds);
-	SaveCheck::Deadline deadline = std::chrono::steady_clock::now() + saveTime;
+	// The check of a save takes no more of the thread's processor time than its reading may.
+	const std::chrono::milliseconds checkTime(EncipheredFile::SAVE_BUDGET.milliseconds);
 	lua::LuaTable highscores = loadPersistentFile(HIGHSCORES_FILE);
-	if (SaveCheck::checkHighscores(highscores, HIGHSCORES_FILE, m_saveKey, deadline))
-		keepCheckedSave(HIGHSCORES_FILE);
+	if (SaveCheck::checkHighscores(highscores, HIGHSCORES_FILE, m_saveKey, lang::ThreadClock::now() + checkTime))
+		keepWholeSave(HIGHSCORES_FILE, "damaged");
 	setTable("highscores", highscores);
-	deadline = std::chrono::steady_clock::now() + saveTime;
 	lua::LuaTable settings = loadPersistentFile(SETTINGS_FILE);
-	if (SaveCheck::checkSettings(settings, SETTINGS_FILE, m_saveKey, deadline))
-		keepCheckedSave(SETTINGS_FILE);
+	if (SaveCheck::checkSettings(settings, SETTINGS_FILE, m_saveKey, lang::ThreadClock::now() + checkTime))
+		keepWholeSave(SETTINGS_FILE, "damaged");
 	setTable("settings", settings);
 	noteUnwritableSaves();
 

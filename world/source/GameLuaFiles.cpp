@@ -10,19 +10,28 @@
 #include <io/PathName.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <lang/ThreadClock.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
 #include <platform/Directories.h>
 #include <world/EncipheredFile.h>
+#include <world/SaveCheck.h>
 #include <world/SaveFile.h>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const SETTINGS_FILE = "settings.lua";
 const char* const SETTINGS_TABLE = "settings";
+// The settings the game itself keeps, kept first when a save of the settings must make room.
+const std::vector<std::string> OWN_SETTINGS = {"volume", "audioEnabled"};
+// The script lists of saves that the game could not read, set aside beside them, and of saves
+// whose entries it dropped, kept whole beside them.
 const char* const UNREAD_SAVES_TABLE = "unreadSaves";
+const char* const TRIMMED_SAVES_TABLE = "trimmedSaves";
 // Why the documents folder cannot be written, for the scripts; absent while it can.
 const char* const UNWRITABLE_SAVES = "unwritableSaves";
 
@@ -170,34 +179,33 @@ lua::LuaTable GameLua::loadPersistentFile(const lang::String& name)
 		// No path to the file: nothing can be set aside.
 		lang::Debug::printf("Save file %s cannot be read (%s); %s\n", name.c_str(), e.getMessage().format().c_str(), lossOf(name));
 	}
-	noteUnreadSave(name);
+	listSave(UNREAD_SAVES_TABLE, name);
 	return lua::LuaTable(state());
 }
 
-// The scripts tell the player of the saves listed in "unreadSaves"; the log has the reasons.
-void GameLua::noteUnreadSave(const lang::String& name) noexcept
+// The scripts tell the player of the saves listed; the log has the reasons.
+void GameLua::listSave(const char* listName, const lang::String& name) noexcept
 {
 	try
 	{
-		if (!isTable(UNREAD_SAVES_TABLE))
-			setTable(UNREAD_SAVES_TABLE, lua::LuaTable(state()));
-		lua::LuaTable unread = getTable(UNREAD_SAVES_TABLE);
-		unread.setString(unread.size() + 1, name);
+		if (!isTable(listName))
+			setTable(listName, lua::LuaTable(state()));
+		lua::LuaTable list = getTable(listName);
+		list.setString(list.size() + 1, name);
 	}
 	catch (const lang::Exception& e)
 	{
-		lang::Debug::printf("Save file %s could not be listed as unread: %s\n", name.c_str(), e.getMessage().format().c_str());
+		lang::Debug::printf("Save file %s could not be listed in %s: %s\n", name.c_str(), listName, e.getMessage().format().c_str());
 	}
 }
 
-// What the check dropped stays in the copy: nothing of the file is lost when the next save
-// replaces it.
-void GameLua::keepCheckedSave(const lang::String& name) noexcept
+// What was dropped stays in the copy: nothing of the file is lost when the next save replaces it.
+void GameLua::keepWholeSave(const lang::String& name, const char* why) noexcept
 {
 	try
 	{
 		const lang::String path = io::PathName(io::AppDataInputStream::rootPath(), name).toString();
-		const lang::String copy = SaveFile::keepCopy(path, "damaged");
+		const lang::String copy = SaveFile::keepCopy(path, why);
 		lang::Debug::printf("Save file %s kept whole as %s; the next save holds only the entries kept\n", name.c_str(), copy.c_str());
 	}
 	catch (const lang::Exception& e)
@@ -205,6 +213,7 @@ void GameLua::keepCheckedSave(const lang::String& name) noexcept
 		lang::Debug::printf("Save file %s could not be kept whole (%s); the next save holds only the entries kept\n",
 			name.c_str(), e.getMessage().format().c_str());
 	}
+	listSave(TRIMMED_SAVES_TABLE, name);
 }
 
 void GameLua::noteUnwritableSaves() noexcept
@@ -227,6 +236,13 @@ void GameLua::noteUnwritableSaves() noexcept
 	}
 }
 
+void GameLua::writeSave(const lang::String& name, const lang::Array<unsigned char>& ciphertext)
+{
+	io::AppDataOutputStream out(name);
+	out.write(ciphertext.begin(), ciphertext.size());
+	out.close();
+}
+
 void GameLua::saveLuaFile(const lang::String& name, const lang::String& tableName, bool appData)
 {
 	if (!isTable(tableName))
@@ -235,10 +251,7 @@ void GameLua::saveLuaFile(const lang::String& name, const lang::String& tableNam
 	if (appData)
 	{
 		// Only bytes that the next start reads back replace a save: the old file stays otherwise.
-		const lang::Array<unsigned char> ciphertext = EncipheredFile::sealSave(table, name, m_saveKey);
-		io::AppDataOutputStream out(name);
-		out.write(ciphertext.begin(), ciphertext.size());
-		out.close();
+		writeSave(name, EncipheredFile::sealSave(table, name, m_saveKey));
 	}
 	else
 	{
@@ -246,6 +259,56 @@ void GameLua::saveLuaFile(const lang::String& name, const lang::String& tableNam
 		EncipheredFile::writeText(table, &out);
 		out.close();
 	}
+}
+
+void GameLua::saveMakingRoom(const lang::String& name, const lang::String& tableName, const std::vector<std::string>& first)
+{
+	if (!isTable(tableName))
+		return;
+	lua::LuaTable table = getTable(tableName);
+	lang::Array<unsigned char> ciphertext;
+	try
+	{
+		ciphertext = EncipheredFile::sealSave(table, name, m_saveKey);
+	}
+	catch (const lang::Exception&)
+	{
+		const std::chrono::milliseconds checkTime(EncipheredFile::SAVE_BUDGET.milliseconds);
+		if (!SaveCheck::makeRoom(table, name, m_saveKey, first, lang::ThreadClock::now() + checkTime))
+			throw;
+		keepWholeSave(name, "full");
+		ciphertext = EncipheredFile::sealSave(table, name, m_saveKey);
+	}
+	writeSave(name, ciphertext);
+}
+
+int GameLua::saveLuaFileLua(lua::LuaState* lua)
+{
+	const lang::String name = lua->toString(1);
+	const lang::String tableName = lua->toString(2);
+	const bool appData = lua->toBoolean(3);
+	if (!appData || lua->top() < 4 || lua->type(4) == lua::LuaState::NIL)
+	{
+		saveLuaFile(name, tableName, appData);
+		return 0;
+	}
+	// The list's strings, up to its first value of another kind; a fourth argument that is no
+	// table is refused as the typed methods refuse theirs.
+	lua->toTable(4);
+	std::vector<std::string> first;
+	lua::LuaStackRestore restore(lua);
+	for (int i = 1;; ++i)
+	{
+		lua_rawgeti(lua->interpreter(), 4, i);
+		if (lua->type(-1) != lua::LuaState::STRING)
+			break;
+		size_t length = 0;
+		const char* const key = lua_tolstring(lua->interpreter(), -1, &length);
+		first.emplace_back(key, length);
+		lua->pop(1);
+	}
+	saveMakingRoom(name, tableName, first);
+	return 0;
 }
 
 bool GameLua::checkForLuaFile(const lang::String& name)
@@ -296,7 +359,7 @@ void GameLua::saveSettings() noexcept
 {
 	try
 	{
-		saveLuaFile(SETTINGS_FILE, SETTINGS_TABLE, true);
+		saveMakingRoom(SETTINGS_FILE, SETTINGS_TABLE, OWN_SETTINGS);
 	}
 	catch (const lang::Exception& e)
 	{

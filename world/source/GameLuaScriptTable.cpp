@@ -49,7 +49,7 @@ void GameLua::registerScriptMethods()
 	registerLuaMethod("setRenderState", this, &GameLua::setRenderState);
 	registerMethod("loadLevel", this, &GameLua::loadLevel);
 	registerMethod("saveLevel", this, &GameLua::saveLevel);
-	registerMethod("saveLuaFile", this, &GameLua::saveLuaFile);
+	registerLuaMethod("saveLuaFile", this, &GameLua::saveLuaFileLua);
 	registerMethod("createDirectory", this, &GameLua::createDirectory);
 	registerMethod("checkDirectory", this, &GameLua::checkDirectory);
 	registerMethod("drawGameNative", this, &GameLua::drawGame);

@@ -11,12 +11,12 @@
 #include <lua/LuaTable.h>
 #include <world/EncipheredFile.h>
 #include <world/SaveText.h>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -87,59 +87,66 @@ const char* settingFault(lua::LuaState* lua)
 	return nullptr;
 }
 
-// The key on the top of the stack as the log names it; a copy is converted, so the walk goes on.
-std::string keyText(lua::LuaState* lua)
+// The key at a stack position as the log names it; a copy is converted, so a walk goes on.
+std::string keyText(lua::LuaState* lua, int index)
 {
-	const lua::LuaState::Type type = lua->type(-1);
+	const lua::LuaState::Type type = lua->type(index);
 	if (type != lua::LuaState::STRING && type != lua::LuaState::NUMBER)
 		return std::string("of type ") + lua::LuaState::toString(type);
-	lua->push(-1);
-	const std::string text = lua_tostring(lua->interpreter(), -1);
+	lua->push(index);
+	size_t length = 0;
+	const char* const text = lua_tolstring(lua->interpreter(), -1, &length);
+	const std::string copy(text, length);
 	lua->pop(1);
-	return text;
+	return copy;
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Bytes of text that weighing writes between looks at the clock.
-constexpr long long CLOCK_STEP_BYTES = 64 * 1024;
-
-// The text of one entry as it is weighed: counted, and stopped past the room that the entries
-// kept before it left, or at the check's deadline.
-class EntryText : public SaveText
+// The place of an entry under the key at a stack position within a table at place.
+std::string placeWithin(lua::LuaState* lua, const std::string& place, int key)
 {
-public:
-	EntryText(long long room, Clock::time_point deadline) : SaveText(room, false), m_deadline(deadline), m_nextLook(CLOCK_STEP_BYTES) {}
-
-	void write(const void* data, int size) override
+	const std::string text = keyText(lua, key);
+	switch (lua->type(key))
 	{
-		SaveText::write(data, size);
-		if (length() < m_nextLook)
-			return;
-		m_nextLook = length() + CLOCK_STEP_BYTES;
-		if (Clock::now() < m_deadline)
-			return;
-		m_late = true;
-		lang::throwError(io::IOException(lang::Format("the check ran past its deadline")));
+	case lua::LuaState::STRING:
+		return place + "." + text;
+	case lua::LuaState::NUMBER:
+		return place + "[" + text + "]";
+	default:
+		return place + "[key " + text + "]";
 	}
-	bool late() const { return m_late; }
+}
 
-private:
-	Clock::time_point m_deadline;
-	long long m_nextLook;
-	bool m_late = false;
+// The lines that name what a walk dropped: those of damaged entries, or those of entries dropped
+// to make room.
+struct Lines
+{
+	// Printf formats of one entry (its place, the file, why) and of the count left unchecked.
+	const char* entry;
+	const char* unchecked;
 };
 
-// One check of a save: the table, the file it came from and what its entries are weighed with.
+const Lines DAMAGED = {"Damaged entry %s of save file %s dropped (%s)\n",
+	"Damaged entries of save file %s dropped unchecked: %d, when the check ran past its deadline\n"};
+const Lines NO_ROOM = {"Entry %s of save file %s dropped to make room (%s)\n",
+	"Entries of save file %s dropped unchecked to make room: %d, when the check ran past its deadline\n"};
+
+// What the writer does not save, at any depth.
+const char* const LEFT_OUT = "it cannot be saved: the writer leaves it out";
+
+// One check of a save: the table, the file it came from, what its entries are weighed with, and
+// until when.
 struct Check
 {
 	lua::LuaTable& table;
 	const lang::String& file;
 	const lang::Array<unsigned char>& key;
-	Clock::time_point deadline;
+	SaveCheck::Deadline deadline;
+	const Lines& lines;
 	// Entries dropped so far, and those among them that the deadline left unchecked.
 	mutable int dropped = 0;
 	mutable int unchecked = 0;
+
+	bool late() const { return lang::ThreadClock::now() >= deadline; }
 };
 
 // What the deadline leaves of an entry: it is dropped unchecked, and counted, not named.
@@ -165,24 +172,38 @@ lua::LuaTable entriesOf(const lua::LuaTable& table, const std::vector<std::strin
 	return entries;
 }
 
-// Why the next start would not read entries of table saved on their own, or empty.
-std::string unsealable(const Check& check, const std::vector<std::string>& keys)
+// What sealing entries on their own gives: whether the next start would read them back, why not,
+// or that the check ran out of time first.
+struct Trial
 {
+	bool late;
+	bool fails;
+	std::string failure;
+
+	bool reads() const { return !late && !fails; }
+};
+
+Trial trySeal(const Check& check, const std::vector<std::string>& keys)
+{
+	if (check.late())
+		return {true, false, ""};
 	try
 	{
-		EncipheredFile::sealSave(entriesOf(check.table, keys), check.file, check.key);
-		return "";
+		EncipheredFile::sealSave(entriesOf(check.table, keys), check.file, check.key, check.deadline);
+		return {false, false, ""};
 	}
 	catch (const lang::Exception& e)
 	{
-		return e.getMessage().format().c_str();
+		if (check.late())
+			return {true, false, ""};
+		return {false, true, e.getMessage().format().c_str()};
 	}
 }
 
-void logDropped(const std::string& key, const Check& check, const std::string& reason)
+void logDropped(const std::string& place, const Check& check, const std::string& reason)
 {
 	++check.dropped;
-	lang::Debug::printf("Damaged entry %s of save file %s dropped (%s)\n", key.c_str(), check.file.c_str(), reason.c_str());
+	lang::Debug::printf(check.lines.entry, place.c_str(), check.file.c_str(), reason.c_str());
 }
 
 void drop(const Check& check, const std::vector<std::string>& keys, const std::string& reason)
@@ -207,41 +228,74 @@ void dropUnchecked(const Check& check, const std::vector<std::string>& keys)
 	countUnchecked(check, static_cast<int>(keys.size()));
 }
 
+// Stack slots one level of dropLeftOutWithin takes: the table, a key, a value and a copy.
+constexpr int SLOTS_PER_LEVEL = 4;
+
+// Drops, each with its line, the entries within the value on the top of the stack (at place) that
+// the writer would leave out or write as nil: the value would be saved without them, unseen. The
+// writer wrote the value, so its tables nest no deeper than it goes.
+void dropLeftOutWithin(lua::LuaState* lua, const Check& check, const std::string& place)
+{
+	if (!lua->isTable(-1) || !lua_checkstack(lua->interpreter(), SLOTS_PER_LEVEL))
+		return;
+	lua::LuaStackRestore restore(lua);
+	const int table = lua->top();
+	lua->pushNil();
+	while (lua->next(table))
+	{
+		const std::string inner = placeWithin(lua, place, -2);
+		if (lua::LuaTable::writesEntry(lua, -2, -1))
+		{
+			dropLeftOutWithin(lua, check, inner);
+		}
+		else
+		{
+			logDropped(inner, check, LEFT_OUT);
+			// Clearing a field that exists keeps the walk valid.
+			lua->push(-2);
+			lua->pushNil();
+			lua_rawset(lua->interpreter(), table);
+		}
+		lua->pop(1);
+	}
+}
+
 // Weighs the entry on the top of the stack (its key below it) with the writer the game saves
-// with, within room bytes: its text's length, or why it cannot be kept.
+// with, within room bytes: its text's length, or why it cannot be kept. Entries within it that
+// the writer would not save are dropped.
 using Weight = std::variant<long long, std::string, Unchecked>;
 
 Weight weigh(lua::LuaState* lua, const Check& check, long long room)
 {
-	// The writer leaves out "_G", and keys that are no strings.
-	const std::string leftOut = "it cannot be saved: the writer leaves it out";
-	if (lua->type(-2) != lua::LuaState::STRING)
-		return leftOut;
-	if (Clock::now() >= check.deadline)
+	// The writer saves top-level entries under names alone.
+	if (lua->type(-2) != lua::LuaState::STRING || !lua::LuaTable::writesEntry(lua, -2, -1))
+		return LEFT_OUT;
+	if (check.late())
 		return Unchecked();
-	lua::LuaStackRestore restore(lua);
-	lua::LuaTable entry(lua);
-	lua::LuaState::pushTable(lua->interpreter(), &entry);
-	// The key, then the value, each now three places down; the pair goes into the entry's table.
-	lua->push(-3);
-	lua->push(-3);
-	lua_rawset(lua->interpreter(), -3);
-	EntryText text(room, check.deadline);
-	try
+	SaveText text(room, false, check.deadline);
 	{
-		EncipheredFile::writeText(entry, &text);
-		if (text.length() == 0)
-			return leftOut;
-		return text.length();
+		lua::LuaStackRestore restore(lua);
+		lua::LuaTable entry(lua);
+		lua::LuaState::pushTable(lua->interpreter(), &entry);
+		// The key, then the value, each now three places down; the pair goes into the entry's table.
+		lua->push(-3);
+		lua->push(-3);
+		lua_rawset(lua->interpreter(), -3);
+		try
+		{
+			EncipheredFile::writeText(entry, &text);
+		}
+		catch (const lang::Exception& e)
+		{
+			if (text.late())
+				return Unchecked();
+			if (text.full())
+				return lang::Format("it would take the save past the {0} bytes a save may hold", EncipheredFile::MAX_SAVE_BYTES).format().c_str();
+			return std::string("it cannot be saved: ") + e.getMessage().format().c_str();
+		}
 	}
-	catch (const lang::Exception& e)
-	{
-		if (text.late())
-			return Unchecked();
-		if (text.full())
-			return lang::Format("it would take the save past the {0} bytes a save may hold", EncipheredFile::MAX_SAVE_BYTES).format().c_str();
-		return std::string("it cannot be saved: ") + e.getMessage().format().c_str();
-	}
+	dropLeftOutWithin(lua, check, keyText(lua, -2));
+	return text.length();
 }
 
 using Keys = std::vector<std::string>::const_iterator;
@@ -259,16 +313,14 @@ void dropUnreadableAlone(const Check& check, Keys first, Keys last, const std::s
 	const Keys middle = first + (last - first) / 2;
 	for (const auto& half : {std::make_pair(first, middle), std::make_pair(middle, last)})
 	{
-		if (Clock::now() >= check.deadline)
-		{
-			dropUnchecked(check, {half.first, half.second});
-			continue;
-		}
-		const std::string halfReason = unsealable(check, {half.first, half.second});
-		if (halfReason.empty())
-			readable.insert(readable.end(), half.first, half.second);
+		const std::vector<std::string> keys(half.first, half.second);
+		const Trial trial = trySeal(check, keys);
+		if (trial.late)
+			dropUnchecked(check, keys);
+		else if (trial.reads())
+			readable.insert(readable.end(), keys.begin(), keys.end());
 		else
-			dropUnreadableAlone(check, half.first, half.second, halfReason, readable);
+			dropUnreadableAlone(check, half.first, half.second, trial.failure, readable);
 	}
 }
 
@@ -277,77 +329,112 @@ void dropUnreadableAlone(const Check& check, Keys first, Keys last, const std::s
 // block holds the place of every entry), those past the longest run from the first that does.
 void dropUnreadable(const Check& check, const std::vector<std::string>& kept)
 {
-	std::string failure = unsealable(check, kept);
-	if (failure.empty())
+	Trial whole = trySeal(check, kept);
+	if (whole.late)
+		dropUnchecked(check, kept);
+	if (whole.late || whole.reads())
 		return;
 	std::vector<std::string> readable;
-	dropUnreadableAlone(check, kept.begin(), kept.end(), failure, readable);
+	dropUnreadableAlone(check, kept.begin(), kept.end(), whole.failure, readable);
 	if (readable.size() < kept.size())
-		failure = unsealable(check, readable);
-	if (failure.empty())
-		return;
+	{
+		whole = trySeal(check, readable);
+		if (whole.late)
+			dropUnchecked(check, readable);
+		if (whole.late || whole.reads())
+			return;
+	}
 	// The empty run reads back; the whole does not.
 	size_t reads = 0;
 	size_t fails = readable.size();
+	std::string failure = whole.failure;
 	while (fails - reads > 1)
 	{
 		const size_t middle = reads + (fails - reads) / 2;
-		const std::string reason = unsealable(check, {readable.begin(), readable.begin() + static_cast<std::ptrdiff_t>(middle)});
-		if (reason.empty())
+		const Trial trial = trySeal(check, {readable.begin(), readable.begin() + static_cast<std::ptrdiff_t>(middle)});
+		if (trial.late)
+		{
+			dropUnchecked(check, {readable.begin() + static_cast<std::ptrdiff_t>(reads), readable.end()});
+			return;
+		}
+		if (trial.reads())
 			reads = middle;
 		else
 		{
 			fails = middle;
-			failure = reason;
+			failure = trial.failure;
 		}
 	}
 	drop(check, {readable.begin() + static_cast<std::ptrdiff_t>(reads), readable.end()},
 		"it cannot be saved with the entries before it: " + failure);
 }
 
-// Walks the table: drops every entry that fault finds wrong or that cannot be saved with those
-// kept before it, then those that the whole would not read back with. True when it dropped any.
-bool dropWrongEntries(lua::LuaTable& table, const lang::String& file, const char* (*fault)(lua::LuaState*),
-	const lang::Array<unsigned char>& key, Clock::time_point deadline)
+// Why the entry on the top of the stack (its key below it) cannot be kept, or null.
+using Fault = const char* (*)(lua::LuaState* lua);
+
+// Walks the table, the entries under the keys of first before the others: drops every entry that
+// fault finds wrong or that cannot be saved with those kept before it, then those that the whole
+// would not read back with. True when it dropped any.
+bool dropEntries(const Check& check, Fault fault, const std::vector<std::string>& first)
 {
-	lua::LuaState* lua = table.state();
-	if (!table.isBound() || !lua)
+	lua::LuaState* lua = check.table.state();
+	if (!check.table.isBound() || !lua)
 		return false;
-	const Check check{table, file, key, deadline};
 	std::vector<std::string> kept;
 	long long room = EncipheredFile::MAX_SAVE_TEXT_BYTES;
 	{
 		lua::LuaStackRestore restore(lua);
-		lua::LuaState::pushTable(lua->interpreter(), &table);
+		lua::LuaState::pushTable(lua->interpreter(), &check.table);
 		const int tableIndex = lua->top();
-		lua->pushNil();
-		while (lua->next(tableIndex))
-		{
-			const char* const wrong = fault(lua);
+		// With an entry's key and value on the top: keeps it, or drops it from the table; leaves
+		// the key.
+		const auto judge = [&] {
+			const char* const wrong = fault ? fault(lua) : nullptr;
 			const Weight weight = wrong ? Weight(wrong) : weigh(lua, check, room);
 			lua->pop(1);
 			if (const long long* length = std::get_if<long long>(&weight))
 			{
 				room -= *length;
-				size_t keyLength = 0;
-				const char* const key = lua_tolstring(lua->interpreter(), -1, &keyLength);
-				kept.emplace_back(key, keyLength);
-				continue;
+				kept.push_back(keyText(lua, -1));
+				return;
 			}
 			if (const std::string* reason = std::get_if<std::string>(&weight))
-				logDropped(keyText(lua), check, *reason);
+				logDropped(keyText(lua, -1), check, *reason);
 			else
 				countUnchecked(check, 1);
-			// Clearing a field that exists keeps the walk valid.
+			// Clearing a field that exists keeps a walk valid.
 			lua->push(-1);
 			lua->pushNil();
-			lua->setTable(tableIndex);
+			lua_rawset(lua->interpreter(), tableIndex);
+		};
+		std::set<std::string> firstKeys;
+		for (const std::string& key : first)
+		{
+			if (!firstKeys.insert(key).second)
+				continue;
+			lua_pushlstring(lua->interpreter(), key.data(), key.size());
+			lua->push(-1);
+			lua_rawget(lua->interpreter(), tableIndex);
+			if (lua->type(-1) == lua::LuaState::NIL)
+			{
+				lua->pop(2);
+				continue;
+			}
+			judge();
+			lua->pop(1);
+		}
+		lua->pushNil();
+		while (lua->next(tableIndex))
+		{
+			if (lua->type(-2) == lua::LuaState::STRING && firstKeys.count(keyText(lua, -2)) > 0)
+				lua->pop(1);
+			else
+				judge();
 		}
 	}
 	dropUnreadable(check, kept);
 	if (check.unchecked > 0)
-		lang::Debug::printf("Damaged entries of save file %s dropped unchecked: %d, when the check ran past the save's deadline\n",
-			file.c_str(), check.unchecked);
+		lang::Debug::printf(check.lines.unchecked, check.file.c_str(), check.unchecked);
 	return check.dropped > 0;
 }
 
@@ -355,10 +442,16 @@ bool dropWrongEntries(lua::LuaTable& table, const lang::String& file, const char
 
 bool SaveCheck::checkHighscores(lua::LuaTable& highscores, const lang::String& file, const lang::Array<unsigned char>& key, Deadline deadline)
 {
-	return dropWrongEntries(highscores, file, highscoreFault, key, deadline);
+	return dropEntries({highscores, file, key, deadline, DAMAGED}, highscoreFault, {});
 }
 
 bool SaveCheck::checkSettings(lua::LuaTable& settings, const lang::String& file, const lang::Array<unsigned char>& key, Deadline deadline)
 {
-	return dropWrongEntries(settings, file, settingFault, key, deadline);
+	return dropEntries({settings, file, key, deadline, DAMAGED}, settingFault, {});
+}
+
+bool SaveCheck::makeRoom(lua::LuaTable& table, const lang::String& file, const lang::Array<unsigned char>& key,
+	const std::vector<std::string>& first, Deadline deadline)
+{
+	return dropEntries({table, file, key, deadline, NO_ROOM}, nullptr, first);
 }

@@ -107,16 +107,17 @@ public:
 		// code): one instruction that compares or joins strings takes time in proportion to them,
 		// which no instruction count sees.
 		int blockBytes;
-		// Milliseconds on the clock from the start of the read, looked at every thousand
-		// instructions; 0 stops the chunk at the first look.
+		// Milliseconds of the reading thread's processor time (lang::ThreadClock) from the start of
+		// the read, compiling included: time the machine holds the thread does not count. 0 stops
+		// the chunk before it compiles.
 		int milliseconds;
 	};
 	// As read, for data from outside: string values have no methods for the chunk, and a chunk that
 	// runs past the budget fails with LuaException "{name} ran past its budget of {0} instructions",
 	// "{name} took more than its budget of {0} bytes", "{name} asked for a block of more than {0}
-	// bytes" or "{name} ran past its deadline of {0} ms". Text that does not compile throws
-	// LuaCompileException. The interpreter's allocator, hook and string methods are as they were
-	// afterwards; other chunks run without a budget.
+	// bytes" or "{name} ran past its deadline of {0} ms of processor time". Text that does not
+	// compile throws LuaCompileException. The interpreter's allocator, hook and string methods are
+	// as they were afterwards; other chunks run without a budget.
 	void read(io::InputStream* in, const lang::String& name, const Budget& budget);
 	// Writes the table as Lua text that read turns back into an equal table: at indent 0 without
 	// commas one "key = value" line per entry, nested tables as indented constructors. Throws
@@ -125,6 +126,12 @@ public:
 	void write(io::OutputStream* out, int indent, bool commas) const;
 	// Writes the value at a stack position of this table's state as Lua text.
 	void writeValue(io::OutputStream* out, int index, int indent) const;
+
+	// Whether write writes the entry of the key and the value at two stack positions of state so
+	// that read gives it back: not one under the key "_G" (script objects keep the interpreter's
+	// globals there) or under a key of no text form (a table, a function), which write leaves out,
+	// nor one whose value has none (a function, userdata, a thread), which it writes as nil.
+	static bool writesEntry(LuaState* state, int key, int value);
 
 	// Nesting levels that write follows before it gives up.
 	static constexpr int MAX_WRITE_DEPTH = 64;

@@ -21,6 +21,8 @@ namespace {
 // Instructions between looks at the clock and at the instruction count. The deadline's timer
 // stops a chunk sooner; without it the deadline is seen within this many instructions.
 constexpr int CLOCK_STEP = 1000;
+// Slices of text that the compiler gets between looks at the clock, when no signal came.
+constexpr int SLICES_PER_LOOK = 16;
 // The real-time signal of the deadline's timer, above the first free one: it goes only to the
 // thread that armed its timer, and its handler does nothing on a thread that runs no chunk.
 constexpr int DEADLINE_SIGNAL_ABOVE_FIRST = 4;
@@ -52,7 +54,8 @@ ChunkBudget::ChunkBudget(lua_State* lua, const LuaTable::Budget& budget) :
 	m_bytesLeft(budget.bytes),
 	m_instructionsLeft(budget.instructions),
 	m_step(0),
-	m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(budget.milliseconds)),
+	m_deadline(lang::ThreadClock::now() + std::chrono::milliseconds(budget.milliseconds)),
+	m_slices(0),
 	m_spent(Spent::NOTHING),
 	m_late(0),
 	m_timer(),
@@ -99,17 +102,27 @@ void ChunkBudget::throwIfSpent(const lang::String& name) const
 	case Spent::BLOCK:
 		lang::throwError(LuaException(lang::Format("{0} asked for a block of more than {1} bytes", name, m_budget.blockBytes)));
 	case Spent::TIME:
-		lang::throwError(LuaException(lang::Format("{0} ran past its deadline of {1} ms", name, m_budget.milliseconds)));
+		lang::throwError(LuaException(lang::Format("{0} ran past its deadline of {1} ms of processor time", name, m_budget.milliseconds)));
 	case Spent::NOTHING:
 		break;
 	}
+}
+
+bool ChunkBudget::textCutOff()
+{
+	if (!m_late && m_slices++ % SLICES_PER_LOOK == 0 && lang::ThreadClock::now() >= m_deadline)
+		m_late = 1;
+	if (!m_late)
+		return false;
+	spend(Spent::TIME);
+	return true;
 }
 
 thread_local ChunkBudget* volatile ChunkBudget::s_watched = nullptr;
 
 void ChunkBudget::armTimer()
 {
-	const long long left = std::chrono::duration_cast<std::chrono::nanoseconds>(m_deadline - std::chrono::steady_clock::now()).count();
+	const long long left = std::chrono::duration_cast<std::chrono::nanoseconds>(m_deadline - lang::ThreadClock::now()).count();
 	if (left <= 0)
 		return;
 	static std::once_flag handlerInstalled;
@@ -127,7 +140,7 @@ void ChunkBudget::armTimer()
 	event.sigev_notify = SIGEV_THREAD_ID;
 	event.sigev_signo = deadlineSignal();
 	event.sigev_notify_thread_id = gettid();
-	if (timer_create(CLOCK_MONOTONIC, &event, &m_timer) != 0)
+	if (timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &m_timer) != 0)
 		return;
 	m_timerArmed = true;
 	s_watched = this;
@@ -191,7 +204,7 @@ void ChunkBudget::count(lua_State* lua, lua_Debug*)
 	void* data = nullptr;
 	lua_getallocf(lua, &data);
 	ChunkBudget* budget = static_cast<ChunkBudget*>(data);
-	if (!budget->m_late && std::chrono::steady_clock::now() < budget->m_deadline)
+	if (!budget->m_late && lang::ThreadClock::now() < budget->m_deadline)
 	{
 		budget->m_instructionsLeft -= budget->m_step;
 		if (budget->m_instructionsLeft <= 0)

@@ -2,8 +2,8 @@
 #define LUA_CHUNKBUDGET_H
 
 #include <lang/String.h>
+#include <lang/ThreadClock.h>
 #include <lua/LuaTable.h>
-#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <ctime>
@@ -15,12 +15,14 @@ namespace lua {
 // interpreter thread: string values lose their methods (the string library's C functions run for
 // as long as their arguments ask, unseen by any instruction count), the allocator refuses growth
 // past the bytes and any block past the largest, and a count hook stops the run after the
-// instructions or past the deadline. The deadline does not wait for the count: a timer of the
-// thread's own signals the thread when it passes, and the signal's handler sets the hook to run at
-// the next instruction, as the interpreter's own interrupt does; one instruction that compares long
-// strings takes tens of milliseconds, a thousand of them tens of seconds. The interpreter's own
-// allocator, hook and string methods are back when it goes. Lives for one read on the thread that
-// made it; owns its timer.
+// instructions or past the deadline. The deadline is on the thread's own processor time
+// (lang::ThreadClock), so what the machine does to the thread does not spend it, and it does not
+// wait for the count: a timer on that clock signals the thread when it passes, and the signal's
+// handler sets the hook to run at the next instruction, as the interpreter's own interrupt does;
+// one instruction that compares long strings takes tens of milliseconds, a thousand of them tens of
+// seconds. The compiler runs no instructions: its reader asks textCutOff between slices of the
+// text. The interpreter's own allocator, hook and string methods are back when it goes. Lives for
+// one read on the thread that made it; owns its timer.
 class ChunkBudget
 {
 public:
@@ -31,8 +33,13 @@ public:
 
 	// When the chunk named name ran out of its budget, throws LuaException "{0} ran past its budget
 	// of {1} instructions", "{0} took more than its budget of {1} bytes", "{0} asked for a block of
-	// more than {1} bytes" or "{0} ran past its deadline of {1} ms"; otherwise does nothing.
+	// more than {1} bytes" or "{0} ran past its deadline of {1} ms of processor time"; otherwise does
+	// nothing.
 	void throwIfSpent(const lang::String& name) const;
+	// Whether the compiler is to get no more of the chunk's text: true once the deadline passed,
+	// which is then the part that ran out. Sees the deadline's signal at once and looks at the
+	// clock itself every few calls.
+	bool textCutOff();
 
 private:
 	// The part of the budget that ran out first.
@@ -71,7 +78,9 @@ private:
 	// Instructions the chunk may still run, and those the hook counts down before its next look.
 	long long m_instructionsLeft;
 	int m_step;
-	std::chrono::steady_clock::time_point m_deadline;
+	lang::ThreadClock::time_point m_deadline;
+	// Calls of textCutOff so far.
+	int m_slices;
 	Spent m_spent;
 	// Set by the deadline's signal; read by the count hook on the same thread.
 	volatile std::sig_atomic_t m_late;

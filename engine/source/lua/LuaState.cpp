@@ -33,6 +33,10 @@ constexpr int TYPE_ERROR_STACK_SIZE = 1000;
 constexpr int STACK_LINE_SIZE = 512;
 constexpr int MAX_STACK_LEVELS = 10;
 constexpr int CHUNK_BLOCK_SIZE = 2048;
+// Bytes of a budgeted chunk's text that the compiler gets at a time. It runs no instructions for
+// the budget's hook, and its work on a few dozen bytes can still take milliseconds: each string
+// is looked up in the interpreter's string table, whose chains strings made for it can fill.
+constexpr int BUDGETED_SLICE_SIZE = 64;
 
 const char NO_CALL_STACK[] = " (call stack not available)";
 
@@ -64,6 +68,8 @@ struct ChunkReader
 	bool sourceOnly;
 	bool started;
 	std::exception_ptr failure;
+	// The chunk's budget, which may cut its text off; null when it has none.
+	ChunkBudget* budget;
 	char block[CHUNK_BLOCK_SIZE];
 };
 
@@ -195,7 +201,7 @@ void LuaState::load(io::InputStream* in, int size, const lang::String& name, Lua
 		limits.emplace(m_thread, *budget);
 	try
 	{
-		ChunkReader reader{in, size, sourceOnly, false, nullptr, {}};
+		ChunkReader reader{in, size, sourceOnly, false, nullptr, limits ? &*limits : nullptr, {}};
 		const int result = lua_load(m_thread, loadFile, &reader, name.c_str());
 		if (reader.failure)
 			std::rethrow_exception(reader.failure);
@@ -233,10 +239,22 @@ const char* LuaState::loadFile(lua_State*, void* data, size_t* size)
 	*size = 0;
 	if (reader->remaining <= 0)
 		return nullptr;
+	int wanted = std::min(reader->remaining, CHUNK_BLOCK_SIZE);
+	if (reader->budget)
+	{
+		if (reader->budget->textCutOff())
+		{
+			// The budget names what ran out; the compiler sees the text end here.
+			reader->failure = std::make_exception_ptr(LuaException(lang::Format("text cut off")));
+			reader->remaining = 0;
+			return nullptr;
+		}
+		wanted = std::min(wanted, BUDGETED_SLICE_SIZE);
+	}
 	int count = 0;
 	try
 	{
-		count = reader->in->read(reader->block, std::min(reader->remaining, CHUNK_BLOCK_SIZE));
+		count = reader->in->read(reader->block, wanted);
 	}
 	catch (...)
 	{

@@ -372,6 +372,11 @@ void LuaTable::write(io::OutputStream* out, int indent, bool commas) const
 	LuaTableWriter(lua, out).writeEntries(lua_gettop(lua), indent, commas, 0);
 }
 
+bool LuaTable::writesEntry(LuaState* state, int key, int value)
+{
+	return LuaTableWriter::writesEntry(state->interpreter(), key, value);
+}
+
 void LuaTable::writeValue(io::OutputStream* out, int index, int indent) const
 {
 	lua_State* lua = boundInterpreter(*this);

@@ -29,10 +29,11 @@ const char* const RESERVED_WORDS[] = {
 	"local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while",
 };
 
-// Keys that have a text form; entries under other keys (tables, functions) are left out.
-bool hasTextForm(lua_State* lua, int key)
+// Keys and values that have a text form; entries under other keys (tables, functions) are left
+// out, and other values but tables are written as nil.
+bool hasTextForm(lua_State* lua, int index)
 {
-	const int type = lua_type(lua, key);
+	const int type = lua_type(lua, index);
 	return type == LUA_TSTRING || type == LUA_TNUMBER || type == LUA_TBOOLEAN;
 }
 
@@ -84,11 +85,7 @@ void LuaTableWriter::writeEntries(int table, int indent, bool commas, int depth)
 	while (lua_next(m_lua, table))
 	{
 		const int key = lua_gettop(m_lua) - 1;
-		size_t length = 0;
-		const char* name = lua_type(m_lua, key) == LUA_TSTRING ? lua_tolstring(m_lua, key, &length) : nullptr;
-		const bool skipped = !hasTextForm(m_lua, key) || isPositionalKey(m_lua, key, count) ||
-			(name && length == 2 && std::strcmp(name, "_G") == 0);
-		if (!skipped)
+		if (writesKey(m_lua, key) && !isPositionalKey(m_lua, key, count))
 		{
 			if (!keyed && count > 0)
 				write(",\n");
@@ -222,6 +219,18 @@ void LuaTableWriter::formatNumber(float value, char* buffer, std::size_t size)
 		if (std::strtof(buffer, nullptr) == value)
 			return;
 	}
+}
+
+bool LuaTableWriter::writesKey(lua_State* lua, int key)
+{
+	size_t length = 0;
+	const char* name = lua_type(lua, key) == LUA_TSTRING ? lua_tolstring(lua, key, &length) : nullptr;
+	return hasTextForm(lua, key) && !(name && length == 2 && std::strcmp(name, "_G") == 0);
+}
+
+bool LuaTableWriter::writesEntry(lua_State* lua, int key, int value)
+{
+	return writesKey(lua, key) && (hasTextForm(lua, value) || lua_type(lua, value) == LUA_TTABLE);
 }
 
 bool LuaTableWriter::isName(const char* text, std::size_t length)

@@ -26,8 +26,15 @@ public:
 	static void formatNumber(float value, char* buffer, std::size_t size);
 	// True for text that can stand as a bare key: a Lua name that is not a reserved word.
 	static bool isName(const char* text, std::size_t length);
+	// Whether the entry of the key and the value at two stack positions is written so that it
+	// reads back: none is under the key "_G" (script objects keep the interpreter's globals there)
+	// or under a key of no text form (a table, a function), which are left out, and none whose
+	// value has no text form (a function, userdata, a thread), which is written as nil.
+	static bool writesEntry(lua_State* lua, int key, int value);
 
 private:
+	// Whether the entry under the key at a stack position is written, not left out.
+	static bool writesKey(lua_State* lua, int key);
 	// Writes the key of an entry: a bare name, or the key in brackets, which statements refuse.
 	void writeKey(int key, bool statement);
 	void writeNumber(float value);

@@ -3,6 +3,7 @@
 
 #include <lang/Array.h>
 #include <lang/String.h>
+#include <lang/ThreadClock.h>
 #include <lua/LuaTable.h>
 #include <platform/Aes256Cbc.h>
 #include <initializer_list>
@@ -20,9 +21,10 @@ public:
 	// bytes, up to whole blocks.
 	static constexpr int MAX_SAVE_TEXT_BYTES = MAX_SAVE_BYTES - 1;
 	static_assert(MAX_SAVE_BYTES % platform::Aes256Cbc::BLOCK_BYTES == 0, "a save's limit is whole blocks");
-	// What the text of a player's save may take while it runs into its table: hundreds of times
-	// what a save of every level needs, and a second on the clock, so that one that never ends,
-	// or whose few instructions each take long, stops within it.
+	// What the text of a player's save may take while it compiles and runs into its table:
+	// hundreds of times what a save of every level needs, and a second of the reading thread's
+	// processor time, so that one that never ends, whose few instructions each take long, or whose
+	// strings hold the compiler, stops within it, and one that the machine holds does not.
 	static const lua::LuaTable::Budget SAVE_BUDGET;
 
 	// Writes table as the Lua-table text that the game's files hold and a save runs back into a
@@ -50,11 +52,17 @@ public:
 	// {MAX_SAVE_BYTES} bytes it has room for"; the writer's own failures (a table that holds itself)
 	// go to the caller as they are.
 	static lang::Array<unsigned char> sealSave(const lua::LuaTable& table, const lang::String& name, const lang::Array<unsigned char>& key);
+	// As sealSave, for a check that has until deadline (the calling thread's processor time): the
+	// writing stops there, and the reading back also when that comes before its budget ends. Past
+	// the deadline it throws as sealSave does; the caller tells by the clock.
+	static lang::Array<unsigned char> sealSave(const lua::LuaTable& table, const lang::String& name, const lang::Array<unsigned char>& key,
+		lang::ThreadClock::time_point deadline);
 
 private:
-	// The table that the first key of keys that makes ciphertext run gives; throws as readSave.
+	// The table that the first key of keys that makes ciphertext run within budget gives; throws as
+	// readSave.
 	static lua::LuaTable readCiphertext(lua::LuaState* lua, const lang::Array<unsigned char>& ciphertext, const lang::String& name,
-		std::initializer_list<const lang::Array<unsigned char>*> keys);
+		std::initializer_list<const lang::Array<unsigned char>*> keys, const lua::LuaTable::Budget& budget);
 	// Throws as readSave when a save of size bytes is more than a save may hold.
 	static void requireSaveSize(long long size);
 };

@@ -223,6 +223,15 @@ public:
 	// otherwise. Does nothing when there is no such table. The file is replaced whole or not at
 	// all: failures to encipher, create or write throw lang::Exception and leave the old file.
 	void saveLuaFile(const lang::String& name, const lang::String& tableName, bool appData);
+	// As saveLuaFile into the application-data directory, for a table whose newest entries must be
+	// saved: when its entries do not save together, the table makes room (SaveCheck::makeRoom,
+	// the entries under the keys of first kept before the others), the file saved before is kept
+	// whole beside itself, and its name is added to the script list "trimmedSaves". Throws as
+	// saveLuaFile when the table does not save even so.
+	void saveMakingRoom(const lang::String& name, const lang::String& tableName, const std::vector<std::string>& first);
+	// "saveLuaFile"(name, tableName, appData[, first]): saveLuaFile, or saveMakingRoom with the
+	// list of strings first when appData is true.
+	int saveLuaFileLua(lua::LuaState* lua);
 	// Whether the data file can be opened; its contents are not read.
 	bool checkForLuaFile(const lang::String& name);
 	// (fileName, targetTable, key): runs the shipped file in a new script object and stores the
@@ -416,10 +425,15 @@ private:
 	void addToBlocksTable(lua::LuaTable& source);
 	// Saves "settings" to "settings.lua"; a failure is reported on the output, never thrown.
 	void saveSettings() noexcept;
-	void noteUnreadSave(const lang::String& name) noexcept;
-	// The persistent file name as read, kept beside itself once the check of what it held dropped
-	// entries: the next save holds only the entries kept. Never throws.
-	void keepCheckedSave(const lang::String& name) noexcept;
+	// Replaces the save name in the application-data directory with ciphertext.
+	void writeSave(const lang::String& name, const lang::Array<unsigned char>& ciphertext);
+	// Adds name to the script list of saves listName, made when missing. Never throws.
+	void listSave(const char* listName, const lang::String& name) noexcept;
+	// The persistent file name as it stands, kept beside itself under "<name>.<why>" once entries
+	// it held were dropped ("damaged" by the check of what it held, "full" to make room), and its
+	// name added to the script list "trimmedSaves": the next save holds only the entries kept.
+	// Never throws.
+	void keepWholeSave(const lang::String& name, const char* why) noexcept;
 	// A documents folder that cannot be written costs every save: the start says so on the
 	// standard error, naming the folder and why, and the scripts find why in "unwritableSaves".
 	void noteUnwritableSaves() noexcept;
