@@ -67,6 +67,26 @@ protected:
 		return text("'|' .. table.concat(drawn, '|') .. '|'");
 	}
 
+	/**
+	 * Draws one frame and keeps, as the script table "spans", each text drawn between the rows
+	 * top and bottom (screen pixels): its key, its row, and its ends from its anchor and its width
+	 * in the font it is drawn in. Returns how many there are.
+	 */
+	int recordTextSpans(float top, float bottom)
+	{
+		run("spans = {} drawString = world.res.drawString "
+			"world.res.drawString = function(set, key, x, y, vertical, horizontal) "
+			"  local width = world.res.getStringWidth(world.res.getString(set, key)) "
+			"  local left = horizontal == 'RIGHT' and x - width or horizontal == 'HCENTER' and x - width / 2 or x "
+			"  if y > " + std::to_string(top) + " and y < " + std::to_string(bottom) + " then "
+			"    spans[#spans + 1] = { key = key, y = y, left = left, right = left + width } "
+			"  end "
+			"  return drawString(set, key, x, y, vertical, horizontal) end");
+		record([this] { game->gameLua()->draw(); });
+		run("world.res.drawString = drawString");
+		return static_cast<int>(number("#spans"));
+	}
+
 	/** Plays the level in play to its end, won, with short pulls. */
 	void winTheLevel()
 	{
@@ -121,19 +141,7 @@ TEST_F(PlayedGameScores, TheEndScreenKeepsItsLabelsApartFromTheWidestValues)
 	winTheLevel();
 	ASSERT_EQ("levelEnd", text("world.game.state")) << log;
 	run("world.game.result.score = 2^63 - 2^39 world.game.result.bonus = 2^63 - 2^39");
-	// Each text drawn on the panel's rows: its row, its ends from its anchor and its width in the
-	// font it is drawn in.
-	run("spans = {} drawString = world.res.drawString "
-		"world.res.drawString = function(set, key, x, y, vertical, horizontal) "
-		"  local width = world.res.getStringWidth(world.res.getString(set, key)) "
-		"  local left = horizontal == 'RIGHT' and x - width or horizontal == 'HCENTER' and x - width / 2 or x "
-		"  if y > " + std::to_string(panelTop) + " and y < " + std::to_string(panelBottom) + " then "
-		"    spans[#spans + 1] = { key = key, y = y, left = left, right = left + width } "
-		"  end "
-		"  return drawString(set, key, x, y, vertical, horizontal) end");
-	record([this] { game->gameLua()->draw(); });
-	run("world.res.drawString = drawString");
-	const int count = static_cast<int>(number("#spans"));
+	const int count = recordTextSpans(panelTop, panelBottom);
 	EXPECT_EQ("SCORE 9223371487098961920 SHOT_BONUS 9223371487098961920",
 		text("table.concat({spans[2].key, spans[3].key, spans[4].key, spans[5].key}, ' ')"));
 	for (int i = 1; i <= count; ++i)
@@ -151,6 +159,23 @@ TEST_F(PlayedGameScores, TheEndScreenKeepsItsLabelsApartFromTheWidestValues)
 					<< "too close to " << text(other + ".key");
 			}
 		}
+	}
+}
+
+// Every notice the menus can show fits the panel at their top, with room at either end.
+TEST_F(PlayedGameScores, EachNoticeFitsItsPanel)
+{
+	// The notice's panel, and the least room between its sides and its text, screen pixels.
+	const float panelLeft = 232, panelTop = 20, panelRight = 792, panelBottom = 74, margin = 8;
+	for (const char* key : {"LEVEL_NOT_LOADED", "SAVES_UNREAD", "SAVES_TRIMMED", "SAVES_UNWRITABLE"})
+	{
+		SCOPED_TRACE(key);
+		run(std::string("world.game.notice = { key = '") + key + "', time = 10 }");
+		recordTextSpans(panelTop, panelBottom);
+		run(std::string("notice = nil for _, span in ipairs(spans) do if span.key == '") + key + "' then notice = span end end");
+		ASSERT_TRUE(boolean("notice ~= nil")) << log;
+		EXPECT_GE(number("notice.left"), panelLeft + margin);
+		EXPECT_LE(number("notice.right"), panelRight - margin);
 	}
 }
 
