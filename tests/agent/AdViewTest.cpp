@@ -5,6 +5,8 @@
 #include <agent/ads/AnalyticsAdNavigationDelegate.h>
 #include <agent/ads/AnalyticsOffer.h>
 #include <platform/KeyedArchive.h>
+#include <platform/WebPage.h>
+#include <platform/views/WebPageView.h>
 #include <fstream>
 
 namespace {
@@ -209,6 +211,28 @@ protected:
 		return canvas;
 	}
 };
+
+// A program may end with a canvas open and its page loading: the canvas, held to the end, goes
+// with the program's exit handlers, and the web engine outlives its page; the program ends with
+// its own exit code, touching nothing freed. In a process of its own, which the test runs again up
+// to the exit.
+using CanvasDeathTest = CanvasTest;
+TEST_F(CanvasDeathTest, AProgramEndsWithItsCanvasOpen)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	answer(3, 3, "2");
+	EXPECT_EXIT(
+		{
+			bool loading = false;
+			{
+				const std::shared_ptr<AnalyticsAdCanvasViewController> canvas = openCanvas();
+				loading = canvas && canvas->webView().view->loading();
+			}
+			platform::WebPage::pump();
+			std::exit(loading ? 0 : 1);
+		},
+		::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(CanvasTest, ListGeometryFollowsTheAdsFound)
 {
