@@ -320,8 +320,8 @@ TEST_F(AdCanvas, ALandscapeCanvasIsTurnedOntoTheScreen)
 	EXPECT_FALSE(canvas->window()->screen());
 }
 
-// Needs the web engine: with the stand-in every load fails. A page of one colour, read from a file,
-// fills the canvas's page area once loaded.
+// A page of one colour, read from a file, fills the canvas's page area once the web engine has
+// loaded it.
 TEST_F(AdCanvas, ThePageIsDrawnInTheCanvas)
 {
 	const testsupport::TemporaryDirectory directory(::testing::TempDir());
