@@ -1,5 +1,6 @@
 #include "support/EngineProcesses.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SharedWebEngine.h"
 #include "support/TemporaryDirectory.h"
 #include <platform/Application.h>
 #include <platform/ApplicationDelegate.h>
@@ -15,6 +16,9 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::TouchPhase;
 using platform::WebNavigationType;
@@ -22,8 +26,8 @@ using platform::WebPage;
 using testsupport::engineProcesses;
 using testsupport::engineProcessesLeft;
 
-// Every test starts the web engine afresh, which takes a second or more: each covers one behaviour
-// with the cases that share that start.
+// The tests of WebPageTest share one start of the web engine; those of WebEngineTest, which count
+// the engine's processes as pages come and go, start it afresh.
 namespace
 {
 
@@ -116,7 +120,7 @@ std::string evaluate(WebPage& page, const std::string& script)
 	return answer.text;
 }
 
-class WebPageTest : public ::testing::Test
+class WebPageFolder : public ::testing::Test
 {
 protected:
 	// A page in the test's folder, as a file URL.
@@ -140,6 +144,15 @@ protected:
 
 	testsupport::TemporaryDirectory m_folder;
 };
+
+class WebPageTest : public WebPageFolder
+{
+protected:
+	static void SetUpTestSuite() { testsupport::SharedWebEngine::hold(); }
+	static void TearDownTestSuite() { testsupport::SharedWebEngine::release(); }
+};
+
+using WebEngineTest = WebPageFolder;
 
 } // namespace
 
@@ -288,12 +301,14 @@ TEST_F(WebPageTest, ALinkTapAsksTheOwnerAndScriptNavigationLoads)
 // again in a new one.
 TEST_F(WebPageTest, AKilledWebProcessFailsOnceAndReloadRecovers)
 {
+	const std::vector<std::string> before = engineProcesses();
 	Recorder recorder;
 	WebPage page(200, 100, recorder);
 	ASSERT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
+	// The page's own: the one its load started.
 	std::vector<pid_t> killed;
 	for (const std::string& process : engineProcesses())
-		if (process.find("WPEWebProcess") != std::string::npos)
+		if (process.find("WPEWebProcess") != std::string::npos && std::find(before.begin(), before.end(), process) == before.end())
 			killed.push_back(std::stoi(process));
 	ASSERT_EQ(1u, killed.size());
 	kill(killed[0], SIGKILL);
@@ -344,7 +359,7 @@ TEST_F(WebPageTest, APageDestroyedWhileLoadingCallsNothing)
 // The engine's processes live while a page does, also one whose script never ends and a script's
 // answer from it is outstanding, and end with the last page, also when nothing pumps after it; the
 // engine starts again for the next.
-TEST_F(WebPageTest, TheLastPageTakesTheEngineProcessesAlong)
+TEST_F(WebEngineTest, TheLastPageTakesTheEngineProcessesAlong)
 {
 	Recorder recorder;
 	{
@@ -371,7 +386,7 @@ TEST_F(WebPageTest, TheLastPageTakesTheEngineProcessesAlong)
 // also when nothing pumps after it: a page's web process starts with its first load, and one that
 // goes while its process is still starting must not leave it waiting for the program's end. A page
 // that goes while another lives takes its own web process along.
-TEST_F(WebPageTest, NoEngineProcessOutlivesThePagesHoweverTheyGo)
+TEST_F(WebEngineTest, NoEngineProcessOutlivesThePagesHoweverTheyGo)
 {
 	std::promise<void> over;
 	std::shared_future<void> answered = over.get_future().share();
@@ -446,6 +461,41 @@ TEST_F(WebPageTest, NoEngineProcessOutlivesThePagesHoweverTheyGo)
 		return std::find(now.begin(), now.end(), started) == now.end();
 	})) << started;
 	EXPECT_EQ("Shown", evaluate(live, "document.title"));
+}
+
+// A web process that the engine gave up on of its own while it started never hears from it again;
+// it ends with the engine all the same. A program of that name that this process started stands
+// in for it.
+TEST_F(WebEngineTest, AWebProcessTheEngineGaveUpOnEndsWithIt)
+{
+	const std::string standIn = m_folder.file("WPEWebProcess");
+	std::filesystem::copy_file("/bin/sleep", standIn);
+	std::string program = standIn;
+	std::string seconds = "600";
+	char* const arguments[] = {program.data(), seconds.data(), nullptr};
+	pid_t waiting = 0;
+	ASSERT_EQ(0, posix_spawn(&waiting, standIn.c_str(), nullptr, nullptr, arguments, environ));
+	{
+		Recorder recorder;
+		WebPage page(200, 100, recorder);
+		EXPECT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
+	}
+	int status = 0;
+	pid_t ended = 0;
+	for (int waited = 0; waited < 10000 && ended == 0; waited += 10)
+	{
+		ended = waitpid(waiting, &status, WNOHANG);
+		if (ended == 0)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	if (ended == 0)
+	{
+		kill(waiting, SIGKILL);
+		waitpid(waiting, &status, 0);
+	}
+	EXPECT_EQ(waiting, ended);
+	EXPECT_TRUE(WIFSIGNALED(status));
+	EXPECT_TRUE(engineProcessesLeft().empty());
 }
 
 // With a shared application, its display refreshes pump the engine: the owner only makes the page;

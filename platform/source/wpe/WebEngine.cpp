@@ -2,10 +2,12 @@
 #include "WebLibrary.h"
 #include <lang/Debug.h>
 #include <platform/Application.h>
+#include <platform/ChildProcesses.h>
 #include <platform/DisplayLink.h>
 #include <platform/WebPage.h>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -25,8 +27,8 @@ struct EngineState
 	std::unique_ptr<DisplayLink> link;
 	// How deep in iterations of the main context the program is (a report may pump again).
 	int pumping = 0;
-	// The views given up, waiting for the main context to run what it has ready.
-	std::vector<_WebKitWebView*> releasedViews;
+	// The views given up, with their backends, waiting for the main context to run what it has ready.
+	std::vector<std::pair<_WebKitWebView*, wpe_view_backend*>> releasedViews;
 };
 
 EngineState& state()
@@ -40,6 +42,8 @@ EngineState& state()
 constexpr std::chrono::microseconds END_PATIENCE{1000000};
 
 const char* const FDO_BACKEND = "libWPEBackend-fdo-1.0.so.1";
+// The system's name of the engine's web processes.
+const char* const WEB_PROCESS_NAME = "WPEWebProcess";
 
 // The process-wide part of the start, once: the backend that hands pictures over in shared
 // memory, so that no GL display is needed.
@@ -115,21 +119,24 @@ void WebEngine::followApplication()
 		link = application->createDisplayLink(&WebPage::pump);
 }
 
-void WebEngine::release(_WebKitWebView* view)
+void WebEngine::release(_WebKitWebView* view, wpe_view_backend* backend)
 {
-	state().releasedViews.push_back(view);
+	state().releasedViews.emplace_back(view, backend);
 }
 
 void WebEngine::releaseViews()
 {
 	const WebLibrary& web = webLibrary();
-	const std::vector<_WebKitWebView*> views = std::move(state().releasedViews);
+	const auto views = std::move(state().releasedViews);
 	state().releasedViews.clear();
-	for (_WebKitWebView* view : views)
+	for (const auto& [view, backend] : views)
 	{
 		// The process would only end once its scripts let it, and a script answer it owes would
 		// keep the view, and so the whole engine, until then.
 		web.webkit_web_view_terminate_web_process(view);
+		// The view frees its own part before its backend, whose end may still report a frame shown
+		// to that part: the backend reports to no one from here on.
+		web.wpe_view_backend_set_backend_client(backend, nullptr, nullptr);
 		web.g_object_unref(view);
 	}
 }
@@ -161,6 +168,11 @@ void WebEngine::end()
 	// wait for the next page.
 	if (webLibraryLoaded())
 		iterate(webLibrary(), std::numeric_limits<int>::max(), END_PATIENCE);
+	// A web process that the engine gave up on of its own while it was starting (one it had started
+	// ahead for a navigation, say) is never told to end and would wait for the program's end.
+	for (const ChildProcess& child : childProcesses())
+		if (child.name == WEB_PROCESS_NAME)
+			kill(child.pid, SIGKILL);
 	if (engine.link)
 		engine.link->invalidate();
 }

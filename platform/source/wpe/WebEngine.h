@@ -7,6 +7,7 @@
 
 struct _WebKitWebContext;
 struct _WebKitWebView;
+struct wpe_view_backend;
 
 namespace platform {
 
@@ -29,7 +30,7 @@ public:
 	// the view freed once the engine's main context has run everything it had ready: a process
 	// still launching is otherwise dropped by the engine half launched, and waits for the program's
 	// end.
-	static void release(_WebKitWebView* view);
+	static void release(_WebKitWebView* view, wpe_view_backend* backend);
 	static void pump();
 	// Whether a live page is settling (WebPage::settling).
 	static bool anySettling();
@@ -51,8 +52,9 @@ private:
 	// Runs the main context's ready work, at most iterations dispatches within budget; true when it
 	// ran out of work, the views given up then being released.
 	static bool iterate(const WebLibrary& web, int iterations, std::chrono::microseconds budget);
-	// With no page left: the views given up and then the context go, and with them the processes.
-	// Unfinished while the main context stays busy for longer than END_PATIENCE; the next pump goes on.
+	// With no page left: the views given up and then the context go, and with them the processes;
+	// a web process the engine gave up on of its own is ended. Unfinished while the main context
+	// stays busy for longer than END_PATIENCE; the next pump goes on.
 	static void end();
 
 	std::vector<WebPage*> m_pages;

@@ -250,7 +250,7 @@ WebPage::~WebPage()
 	{
 		webLibrary().g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
 		m_surface->page = nullptr;
-		WebEngine::release(m_view);
+		WebEngine::release(m_view, webLibrary().wpe_view_backend_exportable_fdo_get_view_backend(m_surface->exportable));
 	}
 	WebEngine::detach(*this);
 }
