@@ -30,8 +30,9 @@ class GameLuaNewsTest : public NewsPlatform, public WorldFixture
 protected:
 	GameLuaNewsTest()
 	{
-		std::ofstream(files.dataFile("news.html")) << "<html><head><title>Nelma News [hjsdu]</title></head></html>";
-		std::ofstream(files.dataFile("other.html")) << "<html><head><title>Nelma News</title></head></html>";
+		// Pages that show something: a page that shows nothing is waited for a while for its picture.
+		std::ofstream(files.dataFile("news.html")) << "<html><head><title>Nelma News [hjsdu]</title></head><body>News</body></html>";
+		std::ofstream(files.dataFile("other.html")) << "<html><head><title>Nelma News</title></head><body>Other</body></html>";
 	}
 
 	std::string url(const std::string& name)				{ return "file://" + files.dataFile(name); }
