@@ -32,8 +32,10 @@ function(project_module name)
 endfunction()
 
 # tests/<module>/*.cpp become one GoogleTest program whose cases are CTest tests labelled <module>.
+# The cases of each suite named in ONE_PROCESS run in one process, as the CTest test
+# <module>.<suite>: suites whose tests share one start of the web engine.
 function(module_tests module)
-  cmake_parse_arguments(T "" "" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;ENVIRONMENT;ONE_PROCESS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -47,8 +49,21 @@ function(module_tests module)
     set_target_properties(test_${module} PROPERTIES
       CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${T_ENVIRONMENT}")
   endif()
+  set(together "")
+  foreach(suite IN LISTS T_ONE_PROCESS)
+    add_test(NAME ${module}.${suite} COMMAND test_${module} --gtest_filter=${suite}.*
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${module}.${suite} PROPERTIES LABELS ${module})
+    list(APPEND together "${suite}.*")
+  endforeach()
+  set(discovery_filter "")
+  if(together)
+    list(JOIN together ":" together)
+    set(discovery_filter TEST_FILTER "-${together}")
+  endif()
   gtest_discover_tests(test_${module}
     DISCOVERY_MODE PRE_TEST
+    ${discovery_filter}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES LABELS ${module})
 endfunction()

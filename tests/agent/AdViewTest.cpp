@@ -1,10 +1,13 @@
 #include "AdTestSupport.h"
+#include "support/SharedWebEngine.h"
 #include <agent/ads/AnalyticsAdCanvasView.h>
 #include <agent/ads/AnalyticsAdDelegate.h>
 #include <agent/ads/AnalyticsAdListView.h>
 #include <agent/ads/AnalyticsAdNavigationDelegate.h>
 #include <agent/ads/AnalyticsOffer.h>
 #include <platform/KeyedArchive.h>
+#include <platform/WebPage.h>
+#include <platform/views/WebPageView.h>
 #include <fstream>
 
 namespace {
@@ -179,7 +182,7 @@ TEST_F(AdViewTest, ABannerRemovedFromItsSuperviewIsOffScreenAndStopsRefreshing)
 	EXPECT_FALSE(view->refreshDue());
 }
 
-class CanvasTest : public AdTest
+class CanvasPages : public AdTest
 {
 protected:
 	// Rows "Analytics_Canvas_Hook_1" to rowsWithAds of distinct ads, the list header and a canvas ad.
@@ -209,6 +212,36 @@ protected:
 		return canvas;
 	}
 };
+
+// Its tests share one start of the web engine.
+class CanvasTest : public CanvasPages
+{
+protected:
+	static void SetUpTestSuite() { testsupport::SharedWebEngine::hold(); }
+	static void TearDownTestSuite() { testsupport::SharedWebEngine::release(); }
+};
+
+// A program may end with a canvas open and its page loading: the canvas, held to the end, goes
+// with the program's exit handlers, and the web engine outlives its page; the program ends with
+// its own exit code, touching nothing freed. In a process of its own, which the test runs again up
+// to the exit.
+using CanvasDeathTest = CanvasPages;
+TEST_F(CanvasDeathTest, AProgramEndsWithItsCanvasOpen)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	answer(3, 3, "2");
+	EXPECT_EXIT(
+		{
+			bool loading = false;
+			{
+				const std::shared_ptr<AnalyticsAdCanvasViewController> canvas = openCanvas();
+				loading = canvas && canvas->webView().view->loading();
+			}
+			platform::WebPage::pump();
+			std::exit(loading ? 0 : 1);
+		},
+		::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(CanvasTest, ListGeometryFollowsTheAdsFound)
 {

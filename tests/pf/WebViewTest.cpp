@@ -9,6 +9,7 @@
 #include <platform/views/Screen.h>
 #include <platform/views/WebPageView.h>
 #include <support/LoopbackHttpServer.h>
+#include <support/SharedWebEngine.h>
 #include <support/TemporaryDirectory.h>
 #include <gtest/gtest.h>
 #include <array>
@@ -39,9 +40,12 @@ struct Observer : pf::WebViewObserver
 };
 
 // A headless application that records the URLs it is asked to open, and pages in a folder of
-// the test's own.
+// the test's own. The tests share one start of the web engine.
 struct WebViewTest : testing::Test
 {
+	static void SetUpTestSuite() { testsupport::SharedWebEngine::hold(); }
+	static void TearDownTestSuite() { testsupport::SharedWebEngine::release(); }
+
 	WebViewTest()
 	{
 		platform::LaunchOptions options;

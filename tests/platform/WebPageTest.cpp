@@ -1,27 +1,33 @@
+#include "support/EngineProcesses.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SharedWebEngine.h"
 #include "support/TemporaryDirectory.h"
 #include <platform/Application.h>
 #include <platform/ApplicationDelegate.h>
 #include <platform/DisplayLink.h>
 #include <platform/WebPage.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <thread>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::TouchPhase;
 using platform::WebNavigationType;
 using platform::WebPage;
+using testsupport::engineProcesses;
+using testsupport::engineProcessesLeft;
 
-// Every test starts the web engine afresh, which takes a second or more: each covers one behaviour
-// with the cases that share that start.
+// The tests of WebPageTest share one start of the web engine; those of WebEngineTest, which count
+// the engine's processes as pages come and go, start it afresh.
 namespace
 {
 
@@ -33,7 +39,12 @@ struct Recorder : platform::WebPageDelegate
 		navigations.push_back({url, type});
 		return allow;
 	}
-	void didStartLoad() override { ++starts; }
+	void didStartLoad() override
+	{
+		++starts;
+		if (afterStart)
+			afterStart();
+	}
 	void didFinishLoad() override { ++finishes; }
 	void didFailLoad(const std::string& reason) override
 	{
@@ -50,6 +61,7 @@ struct Recorder : platform::WebPageDelegate
 	};
 
 	bool allow = true;
+	std::function<void()> afterStart;
 	std::function<void()> afterFailure;
 	std::vector<Navigation> navigations;
 	int starts = 0;
@@ -92,29 +104,6 @@ uint32_t pixel(const WebPage::Frame& frame, int x, int y)
 	return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-// The engine's processes that are children of this one, as "pid name".
-std::vector<std::string> engineProcesses()
-{
-	std::vector<std::string> found;
-	DIR* proc = opendir("/proc");
-	while (dirent* entry = proc ? readdir(proc) : nullptr)
-	{
-		std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-		std::string line;
-		if (!std::getline(stat, line) || line.find(')') == std::string::npos)
-			continue;
-		const std::string name = line.substr(line.find('(') + 1, line.rfind(')') - line.find('(') - 1);
-		char state = 0;
-		int parent = 0;
-		std::istringstream(line.substr(line.rfind(')') + 1)) >> state >> parent;
-		if (parent == getpid() && name.rfind("WPE", 0) == 0)
-			found.push_back(std::string(entry->d_name) + " " + name);
-	}
-	if (proc)
-		closedir(proc);
-	return found;
-}
-
 // Answers a script evaluation with its text; "?" until it came.
 struct Answer
 {
@@ -131,7 +120,7 @@ std::string evaluate(WebPage& page, const std::string& script)
 	return answer.text;
 }
 
-class WebPageTest : public ::testing::Test
+class WebPageFolder : public ::testing::Test
 {
 protected:
 	// A page in the test's folder, as a file URL.
@@ -155,6 +144,15 @@ protected:
 
 	testsupport::TemporaryDirectory m_folder;
 };
+
+class WebPageTest : public WebPageFolder
+{
+protected:
+	static void SetUpTestSuite() { testsupport::SharedWebEngine::hold(); }
+	static void TearDownTestSuite() { testsupport::SharedWebEngine::release(); }
+};
+
+using WebEngineTest = WebPageFolder;
 
 } // namespace
 
@@ -303,12 +301,14 @@ TEST_F(WebPageTest, ALinkTapAsksTheOwnerAndScriptNavigationLoads)
 // again in a new one.
 TEST_F(WebPageTest, AKilledWebProcessFailsOnceAndReloadRecovers)
 {
+	const std::vector<std::string> before = engineProcesses();
 	Recorder recorder;
 	WebPage page(200, 100, recorder);
 	ASSERT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
+	// The page's own: the one its load started.
 	std::vector<pid_t> killed;
 	for (const std::string& process : engineProcesses())
-		if (process.find("WPEWebProcess") != std::string::npos)
+		if (process.find("WPEWebProcess") != std::string::npos && std::find(before.begin(), before.end(), process) == before.end())
 			killed.push_back(std::stoi(process));
 	ASSERT_EQ(1u, killed.size());
 	kill(killed[0], SIGKILL);
@@ -359,7 +359,7 @@ TEST_F(WebPageTest, APageDestroyedWhileLoadingCallsNothing)
 // The engine's processes live while a page does, also one whose script never ends and a script's
 // answer from it is outstanding, and end with the last page, also when nothing pumps after it; the
 // engine starts again for the next.
-TEST_F(WebPageTest, TheLastPageTakesTheEngineProcessesAlong)
+TEST_F(WebEngineTest, TheLastPageTakesTheEngineProcessesAlong)
 {
 	Recorder recorder;
 	{
@@ -374,13 +374,128 @@ TEST_F(WebPageTest, TheLastPageTakesTheEngineProcessesAlong)
 		EXPECT_EQ("Next", evaluate(page, "document.title"));
 		EXPECT_LE(3u, engineProcesses().size());
 	}
-	for (int waited = 0; waited < 10000 && !engineProcesses().empty(); waited += 10)
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	EXPECT_TRUE(engineProcesses().empty()) << engineProcesses().front();
+	const std::vector<std::string> left = engineProcessesLeft();
+	EXPECT_TRUE(left.empty()) << left.front();
 
 	WebPage again(200, 100, recorder);
 	EXPECT_TRUE(load(again, recorder, url("shown.html")));
 	EXPECT_EQ("Shown", evaluate(again, "document.title"));
+}
+
+// However and whenever a page goes, no process of the engine is left once the last page has gone,
+// also when nothing pumps after it: a page's web process starts with its first load, and one that
+// goes while its process is still starting must not leave it waiting for the program's end. A page
+// that goes while another lives takes its own web process along.
+TEST_F(WebEngineTest, NoEngineProcessOutlivesThePagesHoweverTheyGo)
+{
+	std::promise<void> over;
+	std::shared_future<void> answered = over.get_future().share();
+	LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+		answered.wait();
+		return LoopbackHttpServer::Answer();
+	});
+	// The server answers once the test is over, however it ends.
+	struct Over
+	{
+		std::promise<void>& over;
+		~Over() { over.set_value(); }
+	} const ending{over};
+	const std::string shown = write("shown.html", "<title>Shown</title>");
+	struct Case
+	{
+		const char* how;
+		std::function<void(std::unique_ptr<WebPage>&, Recorder&)> release;
+	};
+	const Case cases[] = {
+		{"given a page and released in the frame it was made", [&](std::unique_ptr<WebPage>& page, Recorder&) {
+			 page->loadUrl(shown);
+			 page.reset();
+		 }},
+		{"given a page and reloaded in the same frame", [&](std::unique_ptr<WebPage>& page, Recorder&) {
+			 page->loadUrl(shown);
+			 page->reload();
+			 page.reset();
+		 }},
+		{"made without a load", [](std::unique_ptr<WebPage>& page, Recorder&) { page.reset(); }},
+		{"released a pump after its load was asked", [&](std::unique_ptr<WebPage>& page, Recorder&) {
+			 page->loadUrl(shown);
+			 WebPage::pump();
+			 page.reset();
+		 }},
+		{"released by its own report that its load started", [&](std::unique_ptr<WebPage>& page, Recorder& recorder) {
+			 recorder.afterStart = [&] { page.reset(); };
+			 page->loadUrl(shown);
+			 EXPECT_TRUE(pumpUntil([&] { return !page; }));
+		 }},
+		{"released while its load waits for the server", [&](std::unique_ptr<WebPage>& page, Recorder&) {
+			 const size_t asked = server.requests().size();
+			 page->loadUrl(server.url("/slow"));
+			 EXPECT_TRUE(pumpUntil([&] { return server.requests().size() > asked; }));
+			 page.reset();
+		 }},
+	};
+	for (const Case& c : cases)
+	{
+		Recorder recorder;
+		auto page = std::make_unique<WebPage>(200, 100, recorder);
+		c.release(page, recorder);
+		const std::vector<std::string> left = engineProcessesLeft();
+		EXPECT_TRUE(left.empty()) << c.how << ": " << left.front();
+	}
+
+	Recorder recorder;
+	WebPage live(200, 100, recorder);
+	ASSERT_TRUE(load(live, recorder, shown));
+	const std::vector<std::string> before = engineProcesses();
+	std::string started;
+	{
+		WebPage gone(200, 100, recorder);
+		gone.loadUrl(shown);
+		for (const std::string& process : engineProcesses())
+			if (std::find(before.begin(), before.end(), process) == before.end())
+				started = process;
+	}
+	ASSERT_NE("", started);
+	EXPECT_TRUE(pumpUntil([&] {
+		const std::vector<std::string> now = engineProcesses();
+		return std::find(now.begin(), now.end(), started) == now.end();
+	})) << started;
+	EXPECT_EQ("Shown", evaluate(live, "document.title"));
+}
+
+// A web process that the engine gave up on of its own while it started never hears from it again;
+// it ends with the engine all the same. A program of that name that this process started stands
+// in for it.
+TEST_F(WebEngineTest, AWebProcessTheEngineGaveUpOnEndsWithIt)
+{
+	const std::string standIn = m_folder.file("WPEWebProcess");
+	std::filesystem::copy_file("/bin/sleep", standIn);
+	std::string program = standIn;
+	std::string seconds = "600";
+	char* const arguments[] = {program.data(), seconds.data(), nullptr};
+	pid_t waiting = 0;
+	ASSERT_EQ(0, posix_spawn(&waiting, standIn.c_str(), nullptr, nullptr, arguments, environ));
+	{
+		Recorder recorder;
+		WebPage page(200, 100, recorder);
+		EXPECT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
+	}
+	int status = 0;
+	pid_t ended = 0;
+	for (int waited = 0; waited < 10000 && ended == 0; waited += 10)
+	{
+		ended = waitpid(waiting, &status, WNOHANG);
+		if (ended == 0)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	if (ended == 0)
+	{
+		kill(waiting, SIGKILL);
+		waitpid(waiting, &status, 0);
+	}
+	EXPECT_EQ(waiting, ended);
+	EXPECT_TRUE(WIFSIGNALED(status));
+	EXPECT_TRUE(engineProcessesLeft().empty());
 }
 
 // With a shared application, its display refreshes pump the engine: the owner only makes the page;
@@ -499,9 +614,7 @@ TEST(WebPageDeathTest, LeavesTheHomeAndTemporaryFoldersAlone)
 				if (!pumpUntil([&] { return recorder.finishes > 1; }) || evaluate(shown, "document.title") != "Served")
 					std::exit(2);
 			}
-			for (int waited = 0; waited < 10000 && !engineProcesses().empty(); waited += 10)
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			std::exit(engineProcesses().empty() ? 0 : 3);
+			std::exit(engineProcessesLeft().empty() ? 0 : 3);
 		},
 		::testing::ExitedWithCode(0), "");
 	const auto written = [](const std::string& path) {

@@ -11,6 +11,7 @@
 #include <platform/views/NavigationBar.h>
 #include <platform/views/WebPageView.h>
 #include <support/LoopbackHttpServer.h>
+#include <support/SharedWebEngine.h>
 #include <support/TemporaryDirectory.h>
 #include <chrono>
 #include <fstream>
@@ -67,10 +68,14 @@ private:
 	int m_frames = 0;
 };
 
-// A banner of the answer in the main window, tapped open: its canvas slides in over 0.3 s.
+// A banner of the answer in the main window, tapped open: its canvas slides in over 0.3 s. The
+// tests share one start of the web engine.
 class AdCanvas : public AdScreenTest
 {
 protected:
+	static void SetUpTestSuite() { testsupport::SharedWebEngine::hold(); }
+	static void TearDownTestSuite() { testsupport::SharedWebEngine::release(); }
+
 	void SetUp() override
 	{
 		AdScreenTest::SetUp();
@@ -320,8 +325,8 @@ TEST_F(AdCanvas, ALandscapeCanvasIsTurnedOntoTheScreen)
 	EXPECT_FALSE(canvas->window()->screen());
 }
 
-// Needs the web engine: with the stand-in every load fails. A page of one colour, read from a file,
-// fills the canvas's page area once loaded.
+// A page of one colour, read from a file, fills the canvas's page area once the web engine has
+// loaded it.
 TEST_F(AdCanvas, ThePageIsDrawnInTheCanvas)
 {
 	const testsupport::TemporaryDirectory directory(::testing::TempDir());

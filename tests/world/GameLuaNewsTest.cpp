@@ -1,4 +1,5 @@
 #include "WorldFixture.h"
+#include "support/EngineProcesses.h"
 #include <pf/OrientationObserver.h>
 #include <pf/WebViewImpl.h>
 #include <platform/HeadlessApplication.h>
@@ -29,8 +30,9 @@ class GameLuaNewsTest : public NewsPlatform, public WorldFixture
 protected:
 	GameLuaNewsTest()
 	{
-		std::ofstream(files.dataFile("news.html")) << "<html><head><title>Nelma News [hjsdu]</title></head></html>";
-		std::ofstream(files.dataFile("other.html")) << "<html><head><title>Nelma News</title></head></html>";
+		// Pages that show something: a page that shows nothing is waited for a while for its picture.
+		std::ofstream(files.dataFile("news.html")) << "<html><head><title>Nelma News [hjsdu]</title></head><body>News</body></html>";
+		std::ofstream(files.dataFile("other.html")) << "<html><head><title>Nelma News</title></head><body>Other</body></html>";
 	}
 
 	std::string url(const std::string& name)				{ return "file://" + files.dataFile(name); }
@@ -94,6 +96,15 @@ TEST_F(GameLuaNewsTest, OnlyTheNewsPageCountsAsLoaded)
 	EXPECT_FALSE(boolean("world.nelmaNewsURLIsLoaded"));
 	finishLoad();
 	EXPECT_TRUE(boolean("world.nelmaNewsURLIsLoaded"));
+}
+
+// The news page made, given its page and destroyed within one frame, as a Close right after News
+// does, leaves no process of the web engine behind; no one pumps the engine after it.
+TEST_F(GameLuaNewsTest, ANewsPageClosedInTheFrameItOpenedLeavesNoWebProcess)
+{
+	run("world.createNelmaNews(0, 0, 50, 100) world.loadNelmaNewsContent('" + url("news.html") + "') world.destroyNelmaNews()");
+	const std::vector<std::string> left = testsupport::engineProcessesLeft();
+	EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST_F(GameLuaNewsTest, ANewViewTakesTheNewRectangle)

@@ -18,9 +18,11 @@ class WebEngine;
 
 // A web page rendered off screen by the system's web engine, its pictures copied into frame() for
 // the owner to draw; owned by its creator, main thread only. The engine (its library, its web and
-// network processes) starts with the first page that lives and ends with the last; everything the
-// engine does reaches the owner through pump(), which the shared application's display refresh
-// calls while a page lives. An engine that cannot start makes every load fail with the reason.
+// network processes) starts with the first page that lives and ends with the last, and outlives
+// every page: a page may go at any moment, also from the exit handlers after main; its web
+// process ends with it. Everything the engine does reaches the owner through pump(), which the
+// shared application's display refresh calls while a page lives. An engine that cannot start
+// makes every load fail with the reason.
 class WebPage
 {
 public:

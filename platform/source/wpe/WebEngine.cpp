@@ -2,28 +2,48 @@
 #include "WebLibrary.h"
 #include <lang/Debug.h>
 #include <platform/Application.h>
+#include <platform/ChildProcesses.h>
 #include <platform/DisplayLink.h>
 #include <platform/WebPage.h>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace platform {
 
 namespace {
 
-// The engine while a page lives.
-std::unique_ptr<WebEngine> s_engine;
-// Pumps on the shared application's display refreshes while the engine runs, and once after it
-// ended. Invalidated, not destroyed, when it is no longer needed: that is inside its own tick.
-std::unique_ptr<DisplayLink> s_link;
-// How deep in iterations of the main context the program is (a report may pump again), and the
-// views given up meanwhile.
-int s_pumping = 0;
-std::vector<_WebKitWebView*> s_releasedViews;
+// The engine's process-wide state. Never destroyed: the engine outlives every page, also one that
+// another object's destruction releases at exit.
+struct EngineState
+{
+	// While a page lives, and until the views of the last have gone.
+	std::unique_ptr<WebEngine> engine;
+	// Pumps on the shared application's display refreshes while the engine runs. Invalidated, not
+	// destroyed, when it is no longer needed: that is inside its own tick.
+	std::unique_ptr<DisplayLink> link;
+	// How deep in iterations of the main context the program is (a report may pump again).
+	int pumping = 0;
+	// The views given up, with their backends, waiting for the main context to run what it has ready.
+	std::vector<std::pair<_WebKitWebView*, wpe_view_backend*>> releasedViews;
+};
+
+EngineState& state()
+{
+	static EngineState* const engineState = new EngineState;
+	return *engineState;
+}
+
+// How long the end of the engine may run the main context for it to have nothing ready (an
+// iteration usually does), microseconds.
+constexpr std::chrono::microseconds END_PATIENCE{1000000};
 
 const char* const FDO_BACKEND = "libWPEBackend-fdo-1.0.so.1";
+// The system's name of the engine's web processes.
+const char* const WEB_PROCESS_NAME = "WPEWebProcess";
 
 // The process-wide part of the start, once: the backend that hands pictures over in shared
 // memory, so that no GL display is needed.
@@ -75,92 +95,123 @@ WebEngine::~WebEngine()
 
 WebEngine& WebEngine::attach(WebPage& page)
 {
-	if (!s_engine)
-		s_engine.reset(new WebEngine);
-	s_engine->m_pages.push_back(&page);
+	EngineState& engine = state();
+	if (!engine.engine)
+		engine.engine.reset(new WebEngine);
+	engine.engine->m_pages.push_back(&page);
 	followApplication();
-	return *s_engine;
+	return *engine.engine;
 }
 
 void WebEngine::detach(WebPage& page)
 {
-	std::vector<WebPage*>& pages = s_engine->m_pages;
+	std::vector<WebPage*>& pages = state().engine->m_pages;
 	pages.erase(std::remove(pages.begin(), pages.end(), &page), pages.end());
-	if (!pages.empty())
-		return;
-	s_engine.reset();
-	// The context lets its network process go in the next iteration; without one the process
-	// would wait for the next page.
-	if (s_pumping == 0)
-		pump();
+	if (pages.empty() && state().pumping == 0)
+		end();
 }
 
 void WebEngine::followApplication()
 {
 	Application* application = Application::shared();
-	if (application && (!s_link || !s_link->valid()))
-		s_link = application->createDisplayLink(&WebPage::pump);
+	std::unique_ptr<DisplayLink>& link = state().link;
+	if (application && (!link || !link->valid()))
+		link = application->createDisplayLink(&WebPage::pump);
 }
 
-void WebEngine::release(_WebKitWebView* view)
+void WebEngine::release(_WebKitWebView* view, wpe_view_backend* backend)
 {
-	if (s_pumping > 0)
-		s_releasedViews.push_back(view);
-	else
-		webLibrary().g_object_unref(view);
+	state().releasedViews.emplace_back(view, backend);
 }
 
 void WebEngine::releaseViews()
 {
-	const std::vector<_WebKitWebView*> views = std::move(s_releasedViews);
-	s_releasedViews.clear();
-	for (_WebKitWebView* view : views)
-		webLibrary().g_object_unref(view);
+	const WebLibrary& web = webLibrary();
+	const auto views = std::move(state().releasedViews);
+	state().releasedViews.clear();
+	for (const auto& [view, backend] : views)
+	{
+		// The process would only end once its scripts let it, and a script answer it owes would
+		// keep the view, and so the whole engine, until then.
+		web.webkit_web_view_terminate_web_process(view);
+		// The view frees its own part before its backend, whose end may still report a frame shown
+		// to that part: the backend reports to no one from here on.
+		web.wpe_view_backend_set_backend_client(backend, nullptr, nullptr);
+		web.g_object_unref(view);
+	}
 }
 
 bool WebEngine::anySettling()
 {
-	return s_engine && std::any_of(s_engine->m_pages.begin(), s_engine->m_pages.end(), [](const WebPage* page) { return page->settling(); });
+	const std::unique_ptr<WebEngine>& engine = state().engine;
+	return engine && std::any_of(engine->m_pages.begin(), engine->m_pages.end(), [](const WebPage* page) { return page->settling(); });
 }
 
 void WebEngine::pump()
 {
-	const bool ended = !s_engine;
+	EngineState& engine = state();
 	servePages();
 	if (webLibraryLoaded())
-		iterate(webLibrary());
-	if (ended && !s_engine && s_link)
-		s_link->invalidate();
+		iterate(webLibrary(), WebPage::PUMP_ITERATIONS, std::chrono::microseconds(WebPage::PUMP_BUDGET_MICROSECONDS));
+	if (engine.pumping == 0 && engine.engine && engine.engine->m_pages.empty())
+		end();
+}
+
+void WebEngine::end()
+{
+	EngineState& engine = state();
+	// No page is left to hear anything: the main context runs nothing of the owners'.
+	if (webLibraryLoaded() && !iterate(webLibrary(), std::numeric_limits<int>::max(), END_PATIENCE))
+		return;
+	engine.engine.reset();
+	// The context lets its network process go in the next iteration; without one the process would
+	// wait for the next page.
+	if (webLibraryLoaded())
+		iterate(webLibrary(), std::numeric_limits<int>::max(), END_PATIENCE);
+	// A web process that the engine gave up on of its own while it was starting (one it had started
+	// ahead for a navigation, say) is never told to end and would wait for the program's end.
+	for (const ChildProcess& child : childProcesses())
+		if (child.name == WEB_PROCESS_NAME)
+			kill(child.pid, SIGKILL);
+	if (engine.link)
+		engine.link->invalidate();
 }
 
 void WebEngine::servePages()
 {
-	if (!s_engine)
-		return;
 	// A report may destroy any page, and the engine with the last: each is looked for again.
-	const std::vector<WebPage*> pages = s_engine->m_pages;
+	const std::unique_ptr<WebEngine>& engine = state().engine;
+	if (!engine)
+		return;
+	const std::vector<WebPage*> pages = engine->m_pages;
 	for (WebPage* page : pages)
 	{
-		if (!s_engine || std::find(s_engine->m_pages.begin(), s_engine->m_pages.end(), page) == s_engine->m_pages.end())
+		if (!engine || std::find(engine->m_pages.begin(), engine->m_pages.end(), page) == engine->m_pages.end())
 			continue;
 		page->completeFrame();
 		page->deliverDeferred();
 	}
 }
 
-void WebEngine::iterate(const WebLibrary& web)
+bool WebEngine::iterate(const WebLibrary& web, int iterations, std::chrono::microseconds budget)
 {
+	int& pumping = state().pumping;
 	const auto start = std::chrono::steady_clock::now();
-	const auto budget = std::chrono::microseconds(WebPage::PUMP_BUDGET_MICROSECONDS);
-	for (int i = 0; i < WebPage::PUMP_ITERATIONS && std::chrono::steady_clock::now() - start < budget; ++i)
+	for (int i = 0; i < iterations && std::chrono::steady_clock::now() - start < budget; ++i)
 	{
-		++s_pumping;
+		++pumping;
 		const bool dispatched = web.g_main_context_iteration(nullptr, FALSE);
-		if (--s_pumping == 0)
-			releaseViews();
+		--pumping;
+		// Only the outermost iteration sees everything that was ready run: an inner one cannot
+		// dispatch what the outer one is dispatching.
 		if (!dispatched)
-			return;
+		{
+			if (pumping == 0)
+				releaseViews();
+			return true;
+		}
 	}
+	return false;
 }
 
 } // platform

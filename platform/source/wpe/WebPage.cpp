@@ -244,17 +244,13 @@ WebPage::WebPage(int width, int height, WebPageDelegate& delegate) :
 
 WebPage::~WebPage()
 {
-	// Ending the process answers the scripts in flight at once.
+	// The scripts' answers still to come, which ending the process brings, are dropped.
 	m_alive.reset();
 	if (m_view)
 	{
-		const WebLibrary& web = webLibrary();
-		web.g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-		// The page's process would only end once its scripts let it, and a script answer it owes
-		// would keep the view, and so the whole engine, until then.
-		web.webkit_web_view_terminate_web_process(m_view);
+		webLibrary().g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
 		m_surface->page = nullptr;
-		WebEngine::release(m_view);
+		WebEngine::release(m_view, webLibrary().wpe_view_backend_exportable_fdo_get_view_backend(m_surface->exportable));
 	}
 	WebEngine::detach(*this);
 }

@@ -24,7 +24,9 @@ class View;
 // elements' frames, the list and the dimming, and its views show them; its web page view loads the
 // page and reports its progress. The canvas's points are those of a 320 x 480 screen, shown in the
 // window as large as the screen's height allows, in its middle. The open window's first canvas is
-// held process-wide until it closes; pushed canvases belong to its navigation. Main thread only.
+// held process-wide until it closes, or until the exit handlers after main when the program ends
+// with it open (the web engine outlives its page); pushed canvases belong to its navigation. Main
+// thread only.
 class AnalyticsAdCanvasViewController : public std::enable_shared_from_this<AnalyticsAdCanvasViewController>,
 	private platform::WebPageDelegate
 {

@@ -8,7 +8,8 @@ namespace pf
 WebView::WebView(int x, int y, int height, int width) :
 	m_impl(new WebViewImpl(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)))
 {
-	// This platform draws no overlay over the game, so there is no root view to add it to.
+	// Loading the controller's view adds it to the shared application's main window, over the game:
+	// that window stands for the root view controller's view.
 	m_impl->controller().loadView();
 	gOrientationObserver = m_impl.ptr();
 }
