@@ -45,6 +45,20 @@ const char* const FDO_BACKEND = "libWPEBackend-fdo-1.0.so.1";
 // The system's name of the engine's web processes.
 const char* const WEB_PROCESS_NAME = "WPEWebProcess";
 
+// Settings in memory, not in dconf's files under the home folder; no accessibility bus, whose
+// address the engine would otherwise look for on the session bus, making the folder for its socket
+// under the home folder when there is no runtime folder and then complaining that there is none.
+// Read as the engine starts, and inherited by its web and network processes. Set as the program
+// loads, before it starts any thread: the environment is not safe to change while others read it.
+const struct EngineEnvironment
+{
+	EngineEnvironment()
+	{
+		setenv("GSETTINGS_BACKEND", "memory", 1);
+		setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 1);
+	}
+} engineEnvironment;
+
 // The process-wide part of the start, once: the backend that hands pictures over in shared
 // memory, so that no GL display is needed.
 void prepareProcess(const WebLibrary& web)
@@ -65,13 +79,6 @@ WebEngine::WebEngine()
 {
 	try
 	{
-		// Settings in memory, not in dconf's files under the home folder; no accessibility bus,
-		// whose address the engine would otherwise look for on the session bus, making the
-		// folder for its socket under the home folder when there is no runtime folder and then
-		// complaining that there is none. Read as the engine starts, and inherited by its web and
-		// network processes.
-		setenv("GSETTINGS_BACKEND", "memory", 1);
-		setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 1);
 		const WebLibrary& web = webLibrary();
 		prepareProcess(web);
 		// Cookies, storage and caches in memory: the engine puts some of its files under the home
