@@ -627,11 +627,11 @@ private:
 	// Restarts the audio output each frame while the application's audio is on and enabled.
 	void keepAudioAlive(const GameApp& app);
 	void publishTouches();
-	// Steps the world in fixed steps and stores the interpolation states. After each step, before
-	// the states are stored, a body the step can have moved, awake or put to sleep by it, whose
+	// Steps the world in fixed steps and stores the interpolation states. After each step and
+	// the calls that follow it, before the states are stored, every body, awake or asleep, whose
 	// place, angle or velocities are no longer finite, or whose place lies beyond the world's
-	// extent, is put back (putBackAtRest). True when it
-	// stepped; then m_busyRecords lists the records the frame's advancing and publishing may change.
+	// extent, is put back (putBackAtRest). True when it stepped; then m_busyRecords lists the
+	// records the frame's advancing and publishing may change.
 	bool stepPhysics(float dt);
 	// Puts the record's body at rest at its state stored in slot, logged the first time for each
 	// object as "Object NAME turned to no number in a physics step: put back at rest at (X, Y)"
