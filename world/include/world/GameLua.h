@@ -208,9 +208,11 @@ public:
 	void checkJointLimits(const lang::String& name);
 	// Creates one joint from its script table ("createJoint" without the script stack). Refuses,
 	// with a log line, unknown types, ends naming no object, both ends on one object, a number
-	// outside its row of PhysicsRanges (anchors, ends and the points the joint holds them at, axis,
-	// limits, motor, spring, and the anchor's lever from a moving end), and a reversed limit that
-	// is enabled (a prismatic joint's always is) (GameLuaJoints.cpp).
+	// outside its row of PhysicsRanges (anchors, ends and the points the joint holds them at, also
+	// where a slider's limit would carry a moving end, axis, limits, motor, spring, the anchor's
+	// lever from a moving end, and the determinant of the ends' inverse masses and turning
+	// inertias that a weld, hinge or slider inverts), and a reversed limit that is enabled (a
+	// prismatic joint's always is) (GameLuaJoints.cpp).
 	void createJoint(const lua::LuaTable& description);
 
 	// World queries (script methods; GameLuaQueries.cpp)
@@ -742,6 +744,9 @@ private:
 		// (metres): Box2D keeps the points there from the joint's making on, however the ends move.
 		b2Vec2 heldOnFirst;
 		b2Vec2 heldOnSecond;
+		// The direction a slider carries its second end along, in its first end's frame (a unit
+		// vector; zero for other joints).
+		b2Vec2 axisOnFirst;
 		// Null for a destroy link, and, for a joint made during a physics step, until the step ends.
 		b2Joint* joint;
 	};

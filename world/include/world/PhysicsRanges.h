@@ -72,12 +72,21 @@ struct PhysicsRanges
 	static constexpr PhysicsRange RESTITUTION{"restitution", 0.0f, 1.0e6f};
 	// The mass of a body of any density but 0, dynamic or a static box that can be set free. The
 	// solver works with its inverse: measured over 150 steps, a body hinged, slid or welded at a
-	// lever of up to 1.5 m to a 1 kg body turned to no number at masses up to 1e-12 kg. A box or
-	// polygon resting on another is held by Box2D's two-point block solver, whose matrix of inverse
-	// masses loses its inverse to the float range: measured, a 1 x 1.4 m box of 3.75e19 kg resting
-	// on a platform turned itself and the platform to no number, a 1 m box from 4.6e19 kg, and
-	// every box and polygon tried, alone or stacked, held at 3.5e19; circles, which touch at one
-	// point, held at 1e21 on platforms, in piles, on boxes and thrown at 1e6 m/s.
+	// lever of up to 1.5 m to a 1 kg body turned to no number at masses up to 1e-12 kg. The upper
+	// bounds were measured on contacts alone; a joint's ends are judged by the determinant row
+	// below. A box or polygon resting on another is held by Box2D's two-point block solver, whose
+	// matrix of inverse masses loses its inverse to the float range: measured, a 1 x 1.4 m box of
+	// 3.75e19 kg resting on a platform turned itself and the platform to no number, a 1 m box from
+	// 4.6e19 kg, and every box and polygon tried, alone or stacked, held at 3.5e19; circles, which
+	// touch at one point, held at 1e21 on platforms, in piles, on boxes and thrown at 1e6 m/s.
+	// Below the bound that matrix still loses precision where the two points lie close together
+	// for the body's size (its determinant, the inverse mass times the inverse turning inertia
+	// times the squared spread of the points, falls below the smallest float of full precision):
+	// measured over 300 steps, upright boxes ten times as tall as wide (0.1 x 1, 0.2 x 2, 0.5 x 5,
+	// 1 x 10 m) topple from rest from about 7.5e18 kg, 0.2 x 4 and 0.3 x 6 m from 5.6e18, 0.02 x 2 m
+	// from 7.5e17, and a 1 m box centred on a 0.05 m post from 3.2e18, where lighter ones stand;
+	// all stay finite. Where that begins turns on what the body stands on, which no check before
+	// the physics knows, so it is left to the physics.
 	static constexpr PhysicsRange POLYGON_MASS{"mass", 1.0e-9f, 1.0e19f};
 	static constexpr PhysicsRange CIRCLE_MASS{"mass", 1.0e-9f, 1.0e20f};
 	// The turning inertia about the centre of mass of such a body: Box2D asserts it positive, and a
@@ -140,6 +149,22 @@ struct PhysicsRanges
 	// system is lost to rounding near 80 radii; measured, welds to a static end failed from 80
 	// radii, sliders from 57, and from 43 against a body 1200 times heavier.
 	static constexpr PhysicsRange LEVER_RATIO{"anchor's lever in radii of gyration", 0.0f, 25.0f};
+	// A weld, hinge or slider holds its ends by solving at each step a system whose matrix is
+	// formed of their inverse masses (1/kg) and inverse turning inertias (1/(kg m^2)); Box2D
+	// inverts its determinant in single precision. With M the sum of the ends' inverse masses and
+	// I that of their inverse inertias, the determinant is at least M^2 for a hinge, M I for a
+	// slider, and M^2 I for a weld or a slider whose limit is on, which against the limit holds
+	// the slide too (M and M^2 where neither end turns), whatever the levers, and exactly that
+	// with one end static. Below 1/FLT_MAX (2.9e-39) its inverse is beyond the float range and
+	// both ends turn to no number at every step; once it rounds to 0 the joint holds nothing.
+	// Measured over 150 steps with 1 x 1, 0.5 x 5, 0.2 x 2 and 5 x 5 m boxes and 0.5 m circles,
+	// held at their centre or 0.4 m from it by a static post or by a body as heavy, each failed
+	// where its determinant fell below 2.9e-39: a 1 m box welded to the post from 1.33e13 kg,
+	// holding nothing from 2e15 kg; a 5 m box from 4.9e12; a circle hinged to it from 2.05e19 kg;
+	// a 5 m box on a slider from 1e19, and against the slider's limit as if welded. The bound is
+	// the smallest float of full precision, four times that: a 1 m box is welded up to 8e12 kg, a
+	// 0.5 m circle hinged up to 9.2e18. Every joint these bounds take held, levers up to 19 m.
+	static constexpr PhysicsRange JOINT_DETERMINANT{"ends' inverse-mass determinant", FLT_MIN, FLT_MAX};
 };
 
 #endif
