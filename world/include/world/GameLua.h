@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -720,10 +721,22 @@ private:
 	void projectileAgainstProjectile(RenderObjectData& a, RenderObjectData& b);
 	void projectileAgainstObject(b2Contact* contact, RenderObjectData& projectile, RenderObjectData& object, const lang::String& objectMaterial);
 	void objectAgainstObject(RenderObjectData& a, RenderObjectData& b, const lang::String& materialA, const lang::String& materialB);
-	// The damage multiplier of the object's factor set against a material; 1 without a set.
-	float damageFactor(const lua::LuaTable& table, const lang::String& otherMaterial);
-	// Takes the multiplied impact off the object's strength; returns the damage done.
-	float applyDamage(lua::LuaTable& table, float multipliedImpact, float impact, bool& hit);
+	// The number under key in a table the contacts read for the named object (its own, or one of
+	// its factor tables, keyed by the material it is against), judged by its row of PhysicsRanges:
+	// none when missing or of another type, and none when outside the row, logged (once while it
+	// repeats) with the object, the material, the field, the range and missing, what the contacts
+	// read instead.
+	std::optional<float> judgedNumber(const lang::String& name, const lua::LuaTable& table, const lang::String& key, const PhysicsRange& row, const char* missing, const char* against = nullptr);
+	// The multiplier of a factor table of the named object for a material, judged by row; 1 when
+	// it names none or one outside the row.
+	float multiplier(const lang::String& name, const lua::LuaTable& factors, const lang::String& material, const PhysicsRange& row);
+	// The damage multiplier of the named object's factor set against a material; 1 without a set.
+	float damageFactor(const lang::String& name, const lua::LuaTable& table, const lang::String& otherMaterial);
+	// Takes the multiplied impact off the named object's strength; returns the damage done.
+	float applyDamage(const lang::String& name, lua::LuaTable& table, float multipliedImpact, float impact, bool& hit);
+	// The velocity a projectile breaking through an object keeps: share (any finite number) of its
+	// velocity, bounded, with a log line, to keep its speed within the speed row.
+	b2Vec2 breakThroughVelocity(const RenderObjectData& projectile, double share, const b2Vec2& velocity) const;
 	void leaveHazard(RenderObjectData& object, RenderObjectData& hazard, lua::LuaTable& hazardTable);
 	// Rethrows, once, the first failure a contact callback caught since the last call.
 	void rethrowContactFailure();

@@ -30,14 +30,15 @@ struct PhysicsRange
 };
 
 /**
- * Every number a script method or a level entry hands the physics, or that the physics forms of
- * them (a body's mass and speed, a spring's stiffness), with the range the checks before the
- * physics hold it to, each with why: what Box2D 2.4.1 asserts or assumes, and what was measured to
- * stay finite under the game's settings (gravity 20 m/s^2, 1/30 s steps, 10 and 10 iterations,
- * linear slop 0.05 m). The checks read their bounds here and word their refusals by these rows.
- * Units: metres, kilograms, seconds, radians. A distance joint's length is no row: it is the
- * distance of its anchors, which the anchor row keeps within the world, and Box2D raises a length
- * below its linear slop to it.
+ * Every number a script method, a level entry or a script table the contacts read hands the
+ * physics, or that the physics forms of them (a body's mass and speed, a spring's stiffness, a
+ * joint's matrix of inverse masses), with the range the checks before the physics hold it to,
+ * each with why: what Box2D 2.4.1 asserts or assumes, and what was measured to stay finite under
+ * the game's settings (gravity 20 m/s^2, 1/30 s steps, 10 and 10 iterations, linear slop 0.05 m).
+ * The checks read their bounds here and word their refusals by these rows. Units: metres,
+ * kilograms, seconds, radians. A distance joint's length is no row: it is the distance of its
+ * anchors, which the anchor row keeps within the world, and Box2D raises a length below its linear
+ * slop to it.
  */
 struct PhysicsRanges
 {
@@ -93,6 +94,16 @@ struct PhysicsRanges
 	// body on a 1.5 m lever turned to no number at up to 1.7e-17 kg m^2. No upper bound holds
 	// more than the mass rows and the extent: a 9990 m square of 1e19 kg (1.7e26 kg m^2) held.
 	static constexpr PhysicsRange INERTIA{"turning inertia", 1.0e-16f, FLT_MAX};
+	// The numbers the contacts read from the scripts' tables at each touch that form the impact
+	// published to the scripts and the speed a projectile keeps when it breaks through an object:
+	// an object's strength, and the damage and velocity multipliers of a factor set against a
+	// material. A number outside its row is read as missing, with a log line: no strength, a
+	// multiplier of 1. A damage multiplier up to 1e12 keeps the impact finite, since the mass and
+	// speed rows leave a body at most 1e26 kg m/s; the speed kept is bounded by the speed row. An
+	// object's defence only lowers the damage, and any number does.
+	static constexpr PhysicsRange STRENGTH{"strength", -FLT_MAX, FLT_MAX};
+	static constexpr PhysicsRange DAMAGE_MULTIPLIER{"damage multiplier", -1.0e12f, 1.0e12f};
+	static constexpr PhysicsRange VELOCITY_MULTIPLIER{"velocity multiplier", -FLT_MAX, FLT_MAX};
 	// A velocity set, and an impulse or force applied, must be finite; where they leave the body's
 	// speed and turning, the speed rows bound.
 	static constexpr PhysicsRange VELOCITY{"velocity", -FLT_MAX, FLT_MAX};
@@ -103,9 +114,10 @@ struct PhysicsRanges
 	static constexpr PhysicsRange IMPULSE_POINT{"impulse's point", -EXTENT, EXTENT};
 	static constexpr PhysicsRange FORCE_POINT{"force's point", -EXTENT, EXTENT};
 	// The speed and turning a body is left with by the calls of a frame, impulses and the forces
-	// of a step added up: not refused but bounded. With the heaviest bodies at the highest friction
-	// and restitution, measured finite at these speeds; a 4e19 kg box driven by ten million
-	// impulses of 1e6 m/s each into a ground of restitution 1e6 turned both to no number.
+	// of a step added up, and the speed a projectile keeps when it breaks through an object: not
+	// refused but bounded. With the heaviest bodies at the highest friction and restitution,
+	// measured finite at these speeds; a 4e19 kg box driven by ten million impulses of 1e6 m/s
+	// each into a ground of restitution 1e6 turned both to no number.
 	static constexpr PhysicsRange SPEED{"speed", 0.0f, MAX_SPEED};
 	static constexpr PhysicsRange ANGULAR_SPEED{"angular speed", 0.0f, MAX_SPEED};
 
