@@ -3,15 +3,18 @@
 // the world, the level table and its "filename" check) and then built into bodies and joints by
 // a small level script through the world's own methods, on a static ground whose top is y = 0.
 // The level's "jointChanges" (tables for "setJointParameters") and "destroyJoints" (names)
-// change its joints after the load; its "calls", a list of calls such as
-// { "setPosition", "a", 1e30, 0 } or { "addVertex", 0.92, -1.12 }, method by name and arguments
-// as given, are made once it is built, and those of its "inCallback" from inside the first
-// contact callback of the step; and a level with "reload" set is saved, given its file name back,
-// enciphered and loaded again. The world is stepped after each load: a body that the frame's
-// checks after a step found turned to no number (a fault the guards before the physics missed)
-// stops the fuzzer, as does a body at no finite place or angle, and any body, joint or record left once the input's
-// level is cleared. One game world serves every input, so each input pays only for the load; the
-// Lua work of each part of an input runs under the limits of LuaFuzzing.h.
+// change its joints after the load; its "damageFactors", a table of "damageMultiplier" and
+// "velocityMultiplier" by material, is the factor set of all its pieces, whose entries may give
+// their "strength", "defence" and "useLegacyCollisionPath", so that projectiles damage them and
+// break through; its "calls", a list of calls such as { "setPosition", "a", 1e30, 0 } or
+// { "addVertex", 0.92, -1.12 }, method by name and arguments as given, are made once it is
+// built, and those of its "inCallback" from inside the first contact callback of the step; and a
+// level with "reload" set is saved, given its file name back, enciphered and loaded again. The
+// world is stepped after each load: a body that the frame's checks after a step found turned to
+// no number (a fault the guards before the physics missed) stops the fuzzer, as does a body at
+// no finite place or angle, and any body, joint or record left once the input's level is
+// cleared. One game world serves every input, so each input pays only for the load; the Lua work
+// of each part of an input runs under the limits of LuaFuzzing.h.
 #include "LuaFuzzing.h"
 #include "../tests/support/RecordingContext.h"
 #include "../tests/world/GameLuaTestAccess.h"
@@ -85,9 +88,11 @@ const DefinitionText DEFINITIONS[] = {
 
 // What the game's scripts do with a loaded level, reduced to the world's methods: every entry of
 // "world" whose definition is known becomes a body where the entry puts it, turned by its angle,
-// of the entry's own "friction" and "restitution" where it gives them, with the script fields contacts and saving read; the level's "joints" are made between them and
-// changed as the level asks, then its "calls" are made. The frame callbacks do nothing; the first
-// contact callback of a build makes the level's "inCallback" calls. Each call is a method of the
+// of the entry's own "friction" and "restitution" where it gives them, with the script fields
+// contacts and saving read, the level's factor set and the entry's damage fields among them;
+// the level's "joints" are made between them and changed as the level asks, then its "calls" are
+// made. The frame callbacks do nothing; the first contact callback of a build makes the level's
+// "inCallback" calls. Each call is a method of the
 // world that a script may call, also while the world steps (moves, turns, speeds, impulses,
 // forces, objects and polygons of the vertex list, joints, removals and queries), its failures
 // caught as a script's would be. clearLevel removes it all again and empties the vertex list, so
@@ -132,6 +137,7 @@ function buildLevel(name)
 	loadLevel(name)
 	local level = loadedObjects
 	if type(level) ~= "table" or type(level.world) ~= "table" then return end
+	if type(level.damageFactors) == "table" then blockTable.damageFactors.block = level.damageFactors end
 	createBox("ground", "", 0, 1, 400, 2, 0, 0.5, 0, true, false, 0)
 	objects.world.ground.material = "wood"
 	for key, entry in pairs(level.world) do
@@ -149,6 +155,7 @@ function buildLevel(name)
 			local made = objects.world[key]
 			if made then
 				made.material, made.definition, made.damageFactors = definition.material, entry.definition, "block"
+				made.strength, made.defence, made.useLegacyCollisionPath = entry.strength, entry.defence, entry.useLegacyCollisionPath
 			end
 			if entry.angle ~= 0 then setRotation(key, entry.angle) end
 		end

@@ -125,3 +125,53 @@ TEST_F(GameLuaContacts, BodyWhoseNameHasATableButNoRecordIsNotTouched)
 	EXPECT_EQ(0.0f, number("#collisions"));
 	EXPECT_EQ(1.0f, number("world.objects.world.bare.strength"));
 }
+
+// A projectile breaking through a block goes on with a share of its velocity that the contacts
+// form of the block's strength and the multipliers of the projectile's factor set against the
+// block's material, read from the scripts' tables at the touch. Each of these turned the
+// projectile to no number, or sent it off at 4e30 m/s: a number outside its row is read as
+// missing, with a line naming the object, the field and the range, and the velocity formed is
+// bounded by the speed row. On either path the impact the scripts get is finite, and the
+// projectile goes on finite, within the speed row.
+TEST_F(GameLuaContacts, TheSpeedKeptThroughABreakingBlockIsFormedOfNumbersInTheirRows)
+{
+	const struct
+	{
+		const char* fields;
+		const char* line;
+	} cases[] = {
+		{"velocity.wood = -1e30", "Object stone: its break-through velocity is bounded to keep its speed a number from 0 to 1e+06\n"},
+		{"velocity.wood = 0/0", " is not a finite number; read as 1\n"},
+		{"velocity.wood = -1/0", "Object stone, against wood: its velocity multiplier -inf is not a finite number; read as 1\n"},
+		{"damage.wood = 1e38", "Object stone, against wood: its damage multiplier 1e+38 is not a number from -1e+12 to 1e+12; read as 1\n"},
+		{"w.block.strength = -1/0 velocity.wood = -1", "Object block: its strength -inf is not a finite number; read as none\n"},
+		{"damage.wood = -1e38 w.stone.useLegacyCollisionPath = true",
+			"Object stone, against wood: its damage multiplier -1e+38 is not a number from -1e+12 to 1e+12; read as 1\n"},
+	};
+	for (const auto& c : cases)
+	{
+		world->clearWorld();
+		createGround();
+		run(std::string("world.createBox('block', '', 0, -0.6, 1, 1, 0, 0.5, 0, true, false, 1)\n"
+			"world.createCircle('stone', '', 0, -4, 0.5, 5, 0.5, 0, true, true, 1)\n"
+			"world.setVelocity('stone', 1, 0)\n"
+			"w = world.objects.world\n"
+			"w.block.material, w.block.strength = 'wood', 2.5\n"
+			"w.stone.material, w.stone.damageFactors = 'rock', 'stone'\n"
+			"damage, velocity = {}, {}\n"
+			"world.blockTable.damageFactors.stone = {damageMultiplier = damage, velocityMultiplier = velocity}\n"
+			"collisions = {}\n") + c.fields);
+		const std::string log = capture([&] {
+			for (int i = 0; i < 60 && number("#collisions") == 0; ++i)
+				frames(1);
+			frames(1);
+		}).debug;
+		ASSERT_EQ("projectile", text("collisions[1].kind")) << c.fields;
+		EXPECT_NE(std::string::npos, log.find(c.line)) << c.fields << ": " << log;
+		EXPECT_EQ("", netLines(log)) << c.fields;
+		EXPECT_TRUE(std::isfinite(number("collisions[1].impact"))) << c.fields;
+		const b2Vec2 velocity = world->getBody("stone")->GetLinearVelocity();
+		EXPECT_LE(velocity.Length(), PhysicsRanges::SPEED.highest) << c.fields;
+		EXPECT_LE(number("math.sqrt(w.stone.xVel ^ 2 + w.stone.yVel ^ 2)"), PhysicsRanges::SPEED.highest) << c.fields;
+	}
+}

@@ -348,3 +348,37 @@ TEST_F(GameLuaFrame, ABodyOfNoNumberThatFallsAsleepIsPutBack)
 	EXPECT_NEAR(hung.y, bob.GetPosition().y, 0.1f);
 	EXPECT_NEAR(hung.y, number("world.objects.world.bob2.y"), 0.1f);
 }
+
+// A body asleep before a step, which the step wakes and turns to no number, can be put to sleep
+// again before the checks after the step: by the removeBlocks callback, or by a change a contact
+// callback made inside the step, which waits for the step to end. Either way it is put back like
+// any other, so the scripts never read a point of no number from it: here a crate asleep on the
+// ground, woken by a box with no number in its velocity, as a solver step would leave it.
+TEST_F(GameLuaFrame, ABodyWokenByAStepAndPutToSleepAgainIsPutBack)
+{
+	for (const char* sleeper : {"removeBlocks", "blockCollision"})
+	{
+		world->clearWorld();
+		recordCallbacks();
+		createGround();
+		run("world.createBox('crate', '', 0, -0.6, 1, 1, 1, 0.5, 0, true, false, 1)\n"
+			"world.objects.world.crate.material = 'wood'");
+		frames(30);
+		run("world.setSleeping('crate', true)");
+		frames(2);
+		b2Body& crate = *world->getBody("crate");
+		ASSERT_FALSE(crate.IsAwake()) << sleeper;
+		// The box lies on the crate; the stone begins touching the ground in the same step, so that
+		// its contact callback runs while the crate is still asleep.
+		run(std::string("world.createBox('box', '', 0, -1.6, 1, 1, 1, 0.5, 0, true, false, 1)\n"
+			"world.createCircle('stone', '', 5, -0.45, 0.5, 1, 0.5, 0, true, false, 1)\n"
+			"world.objects.world.box.material, world.objects.world.stone.material = 'wood', 'wood'\n"
+			"world.") + sleeper + " = function() world.setSleeping('crate', true) end");
+		world->getBody("box")->SetLinearVelocity(b2Vec2(NAN, NAN));
+		const std::string log = capture([&] { frames(1); }).debug;
+		EXPECT_NE(std::string::npos, log.find("Object crate turned to no number in a physics step: put back at rest at (")) << sleeper << ": " << log;
+		EXPECT_TRUE(isFinite(crate)) << sleeper;
+		run("x, y = world.getWorldPoint('crate', 0, 0)");
+		EXPECT_TRUE(std::isfinite(number("x + y"))) << sleeper;
+	}
+}

@@ -80,7 +80,7 @@ TEST_F(JointLevers, AnchorsTooFarFromAMovingEndAreRefused)
 		"joint({type = 4, x1 = 12, worldAxisX = 1})",
 		"joint({type = 4, end1 = 'small', x1 = 0, worldAxisY = 1})",
 		"joint({type = 4, worldAxisX = 1, upperLimit = 30})",
-		"joint({type = 4, end2 = 'b', worldAxisX = 1, lowerLimit = -1e30, upperLimit = 1e30})",
+		"joint({type = 4, end2 = 'b', worldAxisX = 1, lowerLimit = -25, upperLimit = 25})",
 	};
 	for (const char* description : refused)
 	{

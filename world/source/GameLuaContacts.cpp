@@ -3,6 +3,8 @@
 #include <world/RenderObjectData.h>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -30,12 +32,6 @@ void markHit(GameLua::RenderObjectData& record, float amount)
 float hitAmount(float impact)
 {
 	return std::min(impact * HIT_FACTOR, HIT_CAP);
-}
-
-// The multiplier of a factor table for a material; 1 when it names none.
-float multiplier(const lua::LuaTable& factors, const lang::String& material)
-{
-	return factors.isNumber(material) ? factors.getNumber(material) : 1.0f;
 }
 
 } // namespace
@@ -94,6 +90,31 @@ void GameLua::rethrowContactFailure()
 	std::rethrow_exception(failure);
 }
 
+std::optional<float> GameLua::judgedNumber(const lang::String& name, const lua::LuaTable& table, const lang::String& key, const PhysicsRange& row, const char* missing, const char* against)
+{
+	if (!table.isNumber(key))
+		return std::nullopt;
+	const float value = table.getNumber(key);
+	if (row.holds(value))
+		return value;
+	// Once while it repeats: the contacts read these tables at every touch.
+	m_scriptErrors.log("contact", std::string("Object ") + name.c_str() + (against ? std::string(", against ") + against : std::string()) + ": "
+		+ row.fault(value) + "; read as " + missing);
+	return std::nullopt;
+}
+
+float GameLua::multiplier(const lang::String& name, const lua::LuaTable& factors, const lang::String& material, const PhysicsRange& row)
+{
+	return judgedNumber(name, factors, material, row, "1", material.c_str()).value_or(1.0f);
+}
+
+b2Vec2 GameLua::breakThroughVelocity(const RenderObjectData& projectile, double share, const b2Vec2& velocity) const
+{
+	const MotionChange change{"break-through velocity", share * velocity.x, share * velocity.y, 0.0, true, false};
+	const double kept = speedShare(projectile, *projectile.body, change);
+	return b2Vec2(static_cast<float>(change.velocityX * kept), static_cast<float>(change.velocityY * kept));
+}
+
 bool GameLua::touchingRecords(b2Contact* contact, RenderObjectData*& a, RenderObjectData*& b)
 {
 	const FixtureUserData* dataA = userDataOf(contact->GetFixtureA());
@@ -149,8 +170,8 @@ void GameLua::projectileAgainstObject(b2Contact* contact, RenderObjectData& proj
 	lua::LuaTable projectileTable = world.getTable(projectile.name);
 	lua::LuaTable objectTable = world.getTable(object.name);
 	lua::LuaTable factors = getTable("blockTable").getTable("damageFactors").getTable(projectileTable.getString("damageFactors"));
-	const float damageMultiplier = multiplier(factors.getTable("damageMultiplier"), objectMaterial);
-	const float velocityMultiplier = multiplier(factors.getTable("velocityMultiplier"), objectMaterial);
+	const float damageMultiplier = multiplier(projectile.name, factors.getTable("damageMultiplier"), objectMaterial, PhysicsRanges::DAMAGE_MULTIPLIER);
+	const float velocityMultiplier = multiplier(projectile.name, factors.getTable("velocityMultiplier"), objectMaterial, PhysicsRanges::VELOCITY_MULTIPLIER);
 	const bool legacy = projectileTable.isBoolean("useLegacyCollisionPath") && projectileTable.getBoolean("useLegacyCollisionPath");
 
 	b2Body* projectileBody = projectile.body;
@@ -160,31 +181,32 @@ void GameLua::projectileAgainstObject(b2Contact* contact, RenderObjectData& proj
 	const float impact = momentum.Length() / m_impactDivisor;
 
 	float damage = 0.0f;
-	if (objectTable.isNumber("strength"))
+	if (const std::optional<float> strength = judgedNumber(object.name, objectTable, "strength", PhysicsRanges::STRENGTH, "none"))
 	{
 		const float defence = objectTable.isNumber("defence") ? objectTable.getNumber("defence") : 0.0f;
 		damage = impact - defence;
 		if (damage > 0.0f)
 		{
-			const float strength = objectTable.getNumber("strength");
-			const float remaining = strength - damage;
+			const float remaining = *strength - damage;
 			objectTable.setNumber("strength", remaining);
 			if (remaining < 0.0f)
 			{
-				// The object breaks: the projectile passes through, keeping part of its speed.
-				damage = strength;
+				// The object breaks: the projectile passes through, keeping part of its speed. The
+				// share is formed in double precision, where no quotient of finite floats overflows.
+				damage = *strength;
 				contact->SetEnabled(false);
+				const double impactMomentum = static_cast<double>(impact) * projectileMass;
 				// A zero impact (negative defence) or a massless projectile would divide by zero.
 				if (!legacy && impact > 0.0f)
 				{
-					const float share = std::min((impact - strength) / impact * velocityMultiplier, 1.0f);
-					projectile.pendingVelocity = share * velocity;
+					const double share = std::min((static_cast<double>(impact) - *strength) / impact * velocityMultiplier, 1.0);
+					projectile.pendingVelocity = breakThroughVelocity(projectile, share, velocity);
 					projectile.hasPendingVelocity = true;
 				}
-				else if (legacy && impact * projectileMass > 0.0f && projectileBody->GetType() != b2_staticBody)
+				else if (legacy && impactMomentum > 0.0 && projectileBody->GetType() != b2_staticBody)
 				{
-					const float share = std::min(LEGACY_BREAK_THROUGH_FACTOR * m_impactDivisor * -remaining / (impact * projectileMass), 1.0f);
-					projectileBody->SetLinearVelocity(share * velocity);
+					const double share = std::min(LEGACY_BREAK_THROUGH_FACTOR * m_impactDivisor * -static_cast<double>(remaining) / impactMomentum, 1.0);
+					projectileBody->SetLinearVelocity(breakThroughVelocity(projectile, share, velocity));
 				}
 			}
 		}
@@ -196,12 +218,12 @@ void GameLua::projectileAgainstObject(b2Contact* contact, RenderObjectData& proj
 	callScript("projectileCollision", projectile.name, object.name, impact, std::floor(damage));
 }
 
-float GameLua::damageFactor(const lua::LuaTable& table, const lang::String& otherMaterial)
+float GameLua::damageFactor(const lang::String& name, const lua::LuaTable& table, const lang::String& otherMaterial)
 {
 	if (!table.isString("damageFactors"))
 		return 1.0f;
 	lua::LuaTable factors = getTable("blockTable").getTable("damageFactors").getTable(table.getString("damageFactors"));
-	return multiplier(factors.getTable("damageMultiplier"), otherMaterial);
+	return multiplier(name, factors.getTable("damageMultiplier"), otherMaterial, PhysicsRanges::DAMAGE_MULTIPLIER);
 }
 
 void GameLua::objectAgainstObject(RenderObjectData& a, RenderObjectData& b, const lang::String& materialA, const lang::String& materialB)
@@ -209,8 +231,8 @@ void GameLua::objectAgainstObject(RenderObjectData& a, RenderObjectData& b, cons
 	lua::LuaTable world = worldTable();
 	lua::LuaTable tableA = world.getTable(a.name);
 	lua::LuaTable tableB = world.getTable(b.name);
-	const float multiplierA = damageFactor(tableA, materialB);
-	const float multiplierB = damageFactor(tableB, materialA);
+	const float multiplierA = damageFactor(a.name, tableA, materialB);
+	const float multiplierB = damageFactor(b.name, tableB, materialA);
 
 	const bool hazardA = materialA == "hazard";
 	const bool hazardB = materialB == "hazard";
@@ -238,7 +260,7 @@ void GameLua::objectAgainstObject(RenderObjectData& a, RenderObjectData& b, cons
 
 	bool hitA;
 	bool hitB;
-	const float damage = applyDamage(tableA, multiplierB * impact, impact, hitA) + applyDamage(tableB, multiplierA * impact, impact, hitB);
+	const float damage = applyDamage(a.name, tableA, multiplierB * impact, impact, hitA) + applyDamage(b.name, tableB, multiplierA * impact, impact, hitB);
 	const float hit = hitAmount(impact);
 	if (b.param6 > 0.0f)
 		markHit(b, hit);
@@ -249,10 +271,11 @@ void GameLua::objectAgainstObject(RenderObjectData& a, RenderObjectData& b, cons
 		blocks.setNumber("score", score + std::floor(damage) * SCORE_PER_DAMAGE);
 }
 
-float GameLua::applyDamage(lua::LuaTable& table, float multipliedImpact, float impact, bool& hit)
+float GameLua::applyDamage(const lang::String& name, lua::LuaTable& table, float multipliedImpact, float impact, bool& hit)
 {
 	hit = true;
-	if (!table.isNumber("strength"))
+	const std::optional<float> read = judgedNumber(name, table, "strength", PhysicsRanges::STRENGTH, "none");
+	if (!read)
 		return 0.0f;
 	const float defence = table.isNumber("defence") ? table.getNumber("defence") : 0.0f;
 	if (defence > multipliedImpact)
@@ -260,7 +283,7 @@ float GameLua::applyDamage(lua::LuaTable& table, float multipliedImpact, float i
 		hit = false;
 		return 0.0f;
 	}
-	const float strength = table.getNumber("strength");
+	const float strength = *read;
 	const float remaining = strength + defence - multipliedImpact;
 	table.setNumber("strength", remaining);
 	// A breaking object reports the strength it had left.

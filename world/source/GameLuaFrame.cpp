@@ -237,20 +237,14 @@ bool GameLua::stepPhysics(float dt)
 			const bool awake = body->IsAwake();
 			if (awake || hasFrameWork(*record))
 				m_busyRecords.push_back(i);
-			// Every body the step can have moved: those awake after it; those awake after the step
-			// before, which this one may have put to sleep, a body of no number among them, as its
-			// velocity of no number passes Box2D's test of rest; and the static ones, which the
-			// solver moves by their zero inverse mass, by no number times zero. A body asleep
-			// before and after a step is not touched by it, nor is one woken by a call or a contact
-			// put to sleep in the same step. So every body is finite after the step, awake or
-			// asleep, and every state stored lies within the world's extent, as every place a
-			// call gives a body does.
-			if (awake || record->awakeAfterStep || body->GetType() == b2_staticBody)
-			{
-				if (!isHeldInTheWorld(*body))
-					putBackAtRest(*record, lastSlot);
-				record->awakeAfterStep = awake;
-			}
+			// Every body, asleep or awake: a step can move one it wakes, and the waiting changes or
+			// the removeBlocks callback can put it to sleep again before this walk; a step puts a
+			// body of no number to sleep, as its velocity of no number passes Box2D's test of rest;
+			// and the solver moves static bodies by their zero inverse mass, by no number times
+			// zero. So every body is finite after the step, awake or asleep, and every state stored
+			// lies within the world's extent, as every place a call gives a body does.
+			if (!isHeldInTheWorld(*body))
+				putBackAtRest(*record, lastSlot);
 			if (!storeStates || !awake)
 				continue;
 			const b2Transform& transform = body->GetTransform();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -85,9 +86,11 @@ b2Vec2 jointAnchor(const JointDescription& joint, const b2Transform& poseA, cons
 }
 
 // Where a joint made with its ends at these poses holds each of them, in the end's own frame
-// (metres).
-void heldAnchors(const JointDescription& joint, const b2Transform& poseA, const b2Transform& poseB, b2Vec2& onA, b2Vec2& onB)
+// (metres), and the direction a slider carries its second end along, in the first end's frame
+// (a unit vector; zero for other joints), as Box2D keeps them.
+void heldAnchors(const JointDescription& joint, const b2Transform& poseA, const b2Transform& poseB, b2Vec2& onA, b2Vec2& onB, b2Vec2& axisOnA)
 {
+	axisOnA = b2Vec2_zero;
 	if (joint.type == JointDescription::DISTANCE)
 	{
 		const DistanceAnchors anchors(joint, poseA, poseB);
@@ -98,16 +101,23 @@ void heldAnchors(const JointDescription& joint, const b2Transform& poseA, const 
 	const b2Vec2 anchor = jointAnchor(joint, poseA, poseB);
 	onA = b2MulT(poseA, anchor);
 	onB = b2MulT(poseB, anchor);
+	if (joint.type == JointDescription::PRISMATIC)
+	{
+		axisOnA = b2MulT(poseA.q, joint.axis);
+		axisOnA.Normalize();
+	}
 }
 
 // One end of a joint as the joint checks judge it: the end's record, its pose (metres,
-// radians), the point the joint holds it at in its own frame (metres) and its mass (kg, 0 for
-// a static end).
+// radians), the point the joint holds it at in its own frame (metres), on a slider's first end
+// the slider's direction in that frame (a unit vector, else zero), and its mass (kg, 0 for a
+// static end).
 struct JointEnd
 {
 	const GameLua::RenderObjectData& record;
 	b2Transform pose;
 	b2Vec2 held;
+	b2Vec2 axis;
 	float mass;
 };
 
@@ -155,19 +165,102 @@ std::string springFault(const JointDescription& joint, const JointEnd& first, co
 	return PhysicsRanges::SPRING_DAMPING.holds(spring.damping) ? std::string() : PhysicsRanges::SPRING_DAMPING.fault(spring.damping);
 }
 
+// Why the end's place or the point the joint holds it at, both in the world, lies beyond the
+// world's extent, or nothing.
+std::string placeFault(const b2Vec2& place, const b2Vec2& held)
+{
+	if (!PhysicsRanges::END_PLACE.holds(place))
+		return PhysicsRanges::END_PLACE.fault(place);
+	return PhysicsRanges::HELD_POINT.holds(held) ? std::string() : PhysicsRanges::HELD_POINT.fault(held);
+}
+
 // Why the joint reaches beyond the world's extent, or nothing: an end, or the point the joint
-// holds it at, lies beyond.
-std::string extentFault(const JointDescription&, const JointEnd& first, const JointEnd& second)
+// holds it at, lies beyond; or, for a slider whose limit is on, would lie beyond at either bound
+// of the limit, were a moving end carried there from the other end held still, which the solver
+// does within a step whatever the distance.
+std::string extentFault(const JointDescription& joint, const JointEnd& first, const JointEnd& second)
 {
 	for (const JointEnd* end : {&first, &second})
 	{
-		if (!PhysicsRanges::END_PLACE.holds(end->pose.p))
-			return PhysicsRanges::END_PLACE.fault(end->pose.p);
-		const b2Vec2 held = b2Mul(end->pose, end->held);
-		if (!PhysicsRanges::HELD_POINT.holds(held))
-			return PhysicsRanges::HELD_POINT.fault(held);
+		const std::string fault = placeFault(end->pose.p, b2Mul(end->pose, end->held));
+		if (!fault.empty())
+			return fault;
+	}
+	if (joint.type != JointDescription::PRISMATIC || !joint.limit)
+		return std::string();
+	// The second end's anchor lies the slide along the axis from the first end's; a moving end
+	// keeps its angle to the other, so its centre keeps its place about its anchor.
+	const b2Vec2 axis = b2Mul(first.pose.q, first.axis);
+	const b2Vec2 anchorOnFirst = b2Mul(first.pose, first.held);
+	const b2Vec2 anchorOnSecond = b2Mul(second.pose, second.held);
+	const struct
+	{
+		const char* name;
+		float slide;
+	} bounds[] = {{"lower", joint.lowerLimit}, {"upper", joint.upperLimit}};
+	for (const auto& bound : bounds)
+	{
+		const struct
+		{
+			const JointEnd& end;
+			b2Vec2 anchor;
+			b2Vec2 anchorNow;
+		} carried[] = {{second, anchorOnFirst + bound.slide * axis, anchorOnSecond}, {first, anchorOnSecond - bound.slide * axis, anchorOnFirst}};
+		for (const auto& end : carried)
+		{
+			if (end.end.mass <= 0.0f)
+				continue;
+			const std::string fault = placeFault(end.anchor + (end.end.pose.p - end.anchorNow), end.anchor);
+			if (!fault.empty())
+				return std::string("at its ") + bound.name + " limit, " + fault;
+		}
 	}
 	return std::string();
+}
+
+// Why the solver of a weld, revolute or prismatic joint could not invert its matrix of the ends'
+// inverse masses and turning inertias, or nothing: the least its determinant can be for the
+// joint's type, whatever the levers, lies below its row. A distance joint inverts a single
+// number of them, which no mass within the mass rows takes beyond the float range.
+std::string determinantFault(const JointDescription& joint, const JointEnd& first, const JointEnd& second)
+{
+	if (joint.type == JointDescription::DISTANCE)
+		return std::string();
+	// The sums of the ends' inverse masses (1/kg) and inverse turning inertias (1/(kg m^2)); a
+	// static end adds neither, an end of no turning inertia no turning.
+	double mass = 0.0;
+	double turning = 0.0;
+	std::string ends;
+	for (const JointEnd* end : {&first, &second})
+	{
+		ends += std::string(ends.empty() ? "" : "; ") + end->record.name.c_str() + ": ";
+		if (end->mass <= 0.0f)
+		{
+			ends += "static";
+			continue;
+		}
+		char numbers[64];
+		std::snprintf(numbers, sizeof numbers, "%g kg, %g kg m^2", end->mass, end->record.centralInertia);
+		ends += numbers;
+		mass += 1.0 / end->mass;
+		if (end->record.centralInertia > 0.0f)
+			turning += 1.0 / end->record.centralInertia;
+	}
+	// No step solves a joint between two static ends.
+	if (mass == 0.0)
+		return std::string();
+	// Where neither end turns, Box2D leaves the turning out (a weld) or counts it as 1 (a slider).
+	const double angular = turning > 0.0 ? turning : 1.0;
+	double determinant = mass * mass;
+	if (joint.type == JointDescription::WELD)
+		determinant = mass * mass * angular;
+	else if (joint.type == JointDescription::PRISMATIC)
+		// Against its limit a slider also holds the slide, as a weld holds it.
+		determinant = joint.limit ? std::min(mass * angular, mass * mass * angular) : mass * angular;
+	const float value = static_cast<float>(determinant);
+	if (PhysicsRanges::JOINT_DETERMINANT.holds(value))
+		return std::string();
+	return PhysicsRanges::JOINT_DETERMINANT.fault(value) + " (" + ends + ")";
 }
 
 // Why Box2D could not hold the joint between these ends, or nothing.
@@ -176,6 +269,8 @@ std::string holdFault(const JointDescription& joint, const JointEnd& first, cons
 	std::string fault = extentFault(joint, first, second);
 	if (fault.empty())
 		fault = leverFault(joint, first, second);
+	if (fault.empty())
+		fault = determinantFault(joint, first, second);
 	if (fault.empty())
 		fault = springFault(joint, first, second);
 	return fault;
@@ -341,7 +436,7 @@ int GameLua::createJoints(lua::LuaState* lua)
 
 void GameLua::createJoint(const lua::LuaTable& table)
 {
-	const JointRecord record = std::make_shared<jointData>(jointData{JointDescription(table), b2Vec2_zero, b2Vec2_zero, nullptr});
+	const JointRecord record = std::make_shared<jointData>(jointData{JointDescription(table), b2Vec2_zero, b2Vec2_zero, b2Vec2_zero, nullptr});
 	const JointDescription& joint = record->description;
 	RenderObjectData* first = findRecord(joint.end1);
 	RenderObjectData* second = findRecord(joint.end2);
@@ -380,8 +475,9 @@ std::string GameLua::jointFault(jointData& joint, const RenderObjectData* first,
 		return fault;
 	const b2Transform poseA = poseOf(*first);
 	const b2Transform poseB = poseOf(*second);
-	heldAnchors(description, poseA, poseB, joint.heldOnFirst, joint.heldOnSecond);
-	return holdFault(description, JointEnd{*first, poseA, joint.heldOnFirst, first->mass()}, JointEnd{*second, poseB, joint.heldOnSecond, second->mass()});
+	heldAnchors(description, poseA, poseB, joint.heldOnFirst, joint.heldOnSecond, joint.axisOnFirst);
+	return holdFault(description, JointEnd{*first, poseA, joint.heldOnFirst, joint.axisOnFirst, first->mass()},
+		JointEnd{*second, poseB, joint.heldOnSecond, b2Vec2_zero, second->mass()});
 }
 
 template <class Judge>
@@ -393,13 +489,14 @@ std::string GameLua::jointsFault(const RenderObjectData& record, const b2Transfo
 		if (description.end1 != record.name && description.end2 != record.name)
 			continue;
 		// The ends of a listed joint are objects: removing one drops the joint.
-		const auto end = [&](const lang::String& name, const b2Vec2& held) {
+		const auto end = [&](const lang::String& name, const b2Vec2& held, const b2Vec2& axis) {
 			const RenderObjectData& other = *findRecord(name);
 			if (&other != &record)
-				return JointEnd{other, poseOf(other), held, other.mass()};
-			return JointEnd{record, pose, held, isStatic ? 0.0f : record.dynamicMass};
+				return JointEnd{other, poseOf(other), held, axis, other.mass()};
+			return JointEnd{record, pose, held, axis, isStatic ? 0.0f : record.dynamicMass};
 		};
-		const std::string fault = judge(description, end(description.end1, joint->heldOnFirst), end(description.end2, joint->heldOnSecond));
+		const std::string fault = judge(description, end(description.end1, joint->heldOnFirst, joint->axisOnFirst),
+			end(description.end2, joint->heldOnSecond, b2Vec2_zero));
 		if (!fault.empty())
 		{
 			jointName = description.name;
@@ -456,8 +553,8 @@ void GameLua::changeJoint(const JointRecord& record, const JointChange& change)
 	// The ends of a listed joint are objects: removing one drops the joint.
 	const RenderObjectData& first = *findRecord(record->description.end1);
 	const RenderObjectData& second = *findRecord(record->description.end2);
-	const JointEnd endA{first, poseOf(first), record->heldOnFirst, first.mass()};
-	const JointEnd endB{second, poseOf(second), record->heldOnSecond, second.mass()};
+	const JointEnd endA{first, poseOf(first), record->heldOnFirst, record->axisOnFirst, first.mass()};
+	const JointEnd endB{second, poseOf(second), record->heldOnSecond, b2Vec2_zero, second.mass()};
 	for (const JointChange& part : change.parts())
 	{
 		if (part.isEmpty())

@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,9 +209,11 @@ public:
 	void checkJointLimits(const lang::String& name);
 	// Creates one joint from its script table ("createJoint" without the script stack). Refuses,
 	// with a log line, unknown types, ends naming no object, both ends on one object, a number
-	// outside its row of PhysicsRanges (anchors, ends and the points the joint holds them at, axis,
-	// limits, motor, spring, and the anchor's lever from a moving end), and a reversed limit that
-	// is enabled (a prismatic joint's always is) (GameLuaJoints.cpp).
+	// outside its row of PhysicsRanges (anchors, ends and the points the joint holds them at, also
+	// where a slider's limit would carry a moving end, axis, limits, motor, spring, the anchor's
+	// lever from a moving end, and the determinant of the ends' inverse masses and turning
+	// inertias that a weld, hinge or slider inverts), and a reversed limit that is enabled (a
+	// prismatic joint's always is) (GameLuaJoints.cpp).
 	void createJoint(const lua::LuaTable& description);
 
 	// World queries (script methods; GameLuaQueries.cpp)
@@ -641,11 +644,11 @@ private:
 	// Restarts the audio output each frame while the application's audio is on and enabled.
 	void keepAudioAlive(const GameApp& app);
 	void publishTouches();
-	// Steps the world in fixed steps and stores the interpolation states. After each step, before
-	// the states are stored, a body the step can have moved, awake or put to sleep by it, whose
+	// Steps the world in fixed steps and stores the interpolation states. After each step and
+	// the calls that follow it, before the states are stored, every body, awake or asleep, whose
 	// place, angle or velocities are no longer finite, or whose place lies beyond the world's
-	// extent, is put back (putBackAtRest). True when it
-	// stepped; then m_busyRecords lists the records the frame's advancing and publishing may change.
+	// extent, is put back (putBackAtRest). True when it stepped; then m_busyRecords lists the
+	// records the frame's advancing and publishing may change.
 	bool stepPhysics(float dt);
 	// Puts the record's body at rest at its state stored in slot, logged the first time for each
 	// object as "Object NAME turned to no number in a physics step: put back at rest at (X, Y)"
@@ -732,10 +735,22 @@ private:
 	void projectileAgainstProjectile(RenderObjectData& a, RenderObjectData& b);
 	void projectileAgainstObject(b2Contact* contact, RenderObjectData& projectile, RenderObjectData& object, const lang::String& objectMaterial);
 	void objectAgainstObject(RenderObjectData& a, RenderObjectData& b, const lang::String& materialA, const lang::String& materialB);
-	// The damage multiplier of the object's factor set against a material; 1 without a set.
-	float damageFactor(const lua::LuaTable& table, const lang::String& otherMaterial);
-	// Takes the multiplied impact off the object's strength; returns the damage done.
-	float applyDamage(lua::LuaTable& table, float multipliedImpact, float impact, bool& hit);
+	// The number under key in a table the contacts read for the named object (its own, or one of
+	// its factor tables, keyed by the material it is against), judged by its row of PhysicsRanges:
+	// none when missing or of another type, and none when outside the row, logged (once while it
+	// repeats) with the object, the material, the field, the range and missing, what the contacts
+	// read instead.
+	std::optional<float> judgedNumber(const lang::String& name, const lua::LuaTable& table, const lang::String& key, const PhysicsRange& row, const char* missing, const char* against = nullptr);
+	// The multiplier of a factor table of the named object for a material, judged by row; 1 when
+	// it names none or one outside the row.
+	float multiplier(const lang::String& name, const lua::LuaTable& factors, const lang::String& material, const PhysicsRange& row);
+	// The damage multiplier of the named object's factor set against a material; 1 without a set.
+	float damageFactor(const lang::String& name, const lua::LuaTable& table, const lang::String& otherMaterial);
+	// Takes the multiplied impact off the named object's strength; returns the damage done.
+	float applyDamage(const lang::String& name, lua::LuaTable& table, float multipliedImpact, float impact, bool& hit);
+	// The velocity a projectile breaking through an object keeps: share (any finite number) of its
+	// velocity, bounded, with a log line, to keep its speed within the speed row.
+	b2Vec2 breakThroughVelocity(const RenderObjectData& projectile, double share, const b2Vec2& velocity) const;
 	void leaveHazard(RenderObjectData& object, RenderObjectData& hazard, lua::LuaTable& hazardTable);
 	// Rethrows, once, the first failure a contact callback caught since the last call.
 	void rethrowContactFailure();
@@ -756,6 +771,9 @@ private:
 		// (metres): Box2D keeps the points there from the joint's making on, however the ends move.
 		b2Vec2 heldOnFirst;
 		b2Vec2 heldOnSecond;
+		// The direction a slider carries its second end along, in its first end's frame (a unit
+		// vector; zero for other joints).
+		b2Vec2 axisOnFirst;
 		// Null for a destroy link, and, for a joint made during a physics step, until the step ends.
 		b2Joint* joint;
 	};

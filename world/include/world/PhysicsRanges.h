@@ -30,14 +30,15 @@ struct PhysicsRange
 };
 
 /**
- * Every number a script method or a level entry hands the physics, or that the physics forms of
- * them (a body's mass and speed, a spring's stiffness), with the range the checks before the
- * physics hold it to, each with why: what Box2D 2.4.1 asserts or assumes, and what was measured to
- * stay finite under the game's settings (gravity 20 m/s^2, 1/30 s steps, 10 and 10 iterations,
- * linear slop 0.05 m). The checks read their bounds here and word their refusals by these rows.
- * Units: metres, kilograms, seconds, radians. A distance joint's length is no row: it is the
- * distance of its anchors, which the anchor row keeps within the world, and Box2D raises a length
- * below its linear slop to it.
+ * Every number a script method, a level entry or a script table the contacts read hands the
+ * physics, or that the physics forms of them (a body's mass and speed, a spring's stiffness, a
+ * joint's matrix of inverse masses), with the range the checks before the physics hold it to,
+ * each with why: what Box2D 2.4.1 asserts or assumes, and what was measured to stay finite under
+ * the game's settings (gravity 20 m/s^2, 1/30 s steps, 10 and 10 iterations, linear slop 0.05 m).
+ * The checks read their bounds here and word their refusals by these rows. Units: metres,
+ * kilograms, seconds, radians. A distance joint's length is no row: it is the distance of its
+ * anchors, which the anchor row keeps within the world, and Box2D raises a length below its linear
+ * slop to it.
  */
 struct PhysicsRanges
 {
@@ -72,18 +73,37 @@ struct PhysicsRanges
 	static constexpr PhysicsRange RESTITUTION{"restitution", 0.0f, 1.0e6f};
 	// The mass of a body of any density but 0, dynamic or a static box that can be set free. The
 	// solver works with its inverse: measured over 150 steps, a body hinged, slid or welded at a
-	// lever of up to 1.5 m to a 1 kg body turned to no number at masses up to 1e-12 kg. A box or
-	// polygon resting on another is held by Box2D's two-point block solver, whose matrix of inverse
-	// masses loses its inverse to the float range: measured, a 1 x 1.4 m box of 3.75e19 kg resting
-	// on a platform turned itself and the platform to no number, a 1 m box from 4.6e19 kg, and
-	// every box and polygon tried, alone or stacked, held at 3.5e19; circles, which touch at one
-	// point, held at 1e21 on platforms, in piles, on boxes and thrown at 1e6 m/s.
+	// lever of up to 1.5 m to a 1 kg body turned to no number at masses up to 1e-12 kg. The upper
+	// bounds were measured on contacts alone; a joint's ends are judged by the determinant row
+	// below. A box or polygon resting on another is held by Box2D's two-point block solver, whose
+	// matrix of inverse masses loses its inverse to the float range: measured, a 1 x 1.4 m box of
+	// 3.75e19 kg resting on a platform turned itself and the platform to no number, a 1 m box from
+	// 4.6e19 kg, and every box and polygon tried, alone or stacked, held at 3.5e19; circles, which
+	// touch at one point, held at 1e21 on platforms, in piles, on boxes and thrown at 1e6 m/s.
+	// Below the bound that matrix still loses precision where the two points lie close together
+	// for the body's size (its determinant, the inverse mass times the inverse turning inertia
+	// times the squared spread of the points, falls below the smallest float of full precision):
+	// measured over 300 steps, upright boxes ten times as tall as wide (0.1 x 1, 0.2 x 2, 0.5 x 5,
+	// 1 x 10 m) topple from rest from about 7.5e18 kg, 0.2 x 4 and 0.3 x 6 m from 5.6e18, 0.02 x 2 m
+	// from 7.5e17, and a 1 m box centred on a 0.05 m post from 3.2e18, where lighter ones stand;
+	// all stay finite. Where that begins turns on what the body stands on, which no check before
+	// the physics knows, so it is left to the physics.
 	static constexpr PhysicsRange POLYGON_MASS{"mass", 1.0e-9f, 1.0e19f};
 	static constexpr PhysicsRange CIRCLE_MASS{"mass", 1.0e-9f, 1.0e20f};
 	// The turning inertia about the centre of mass of such a body: Box2D asserts it positive, and a
 	// body on a 1.5 m lever turned to no number at up to 1.7e-17 kg m^2. No upper bound holds
 	// more than the mass rows and the extent: a 9990 m square of 1e19 kg (1.7e26 kg m^2) held.
 	static constexpr PhysicsRange INERTIA{"turning inertia", 1.0e-16f, FLT_MAX};
+	// The numbers the contacts read from the scripts' tables at each touch that form the impact
+	// published to the scripts and the speed a projectile keeps when it breaks through an object:
+	// an object's strength, and the damage and velocity multipliers of a factor set against a
+	// material. A number outside its row is read as missing, with a log line: no strength, a
+	// multiplier of 1. A damage multiplier up to 1e12 keeps the impact finite, since the mass and
+	// speed rows leave a body at most 1e26 kg m/s; the speed kept is bounded by the speed row. An
+	// object's defence only lowers the damage, and any number does.
+	static constexpr PhysicsRange STRENGTH{"strength", -FLT_MAX, FLT_MAX};
+	static constexpr PhysicsRange DAMAGE_MULTIPLIER{"damage multiplier", -1.0e12f, 1.0e12f};
+	static constexpr PhysicsRange VELOCITY_MULTIPLIER{"velocity multiplier", -FLT_MAX, FLT_MAX};
 	// A velocity set, and an impulse or force applied, must be finite; where they leave the body's
 	// speed and turning, the speed rows bound.
 	static constexpr PhysicsRange VELOCITY{"velocity", -FLT_MAX, FLT_MAX};
@@ -94,9 +114,10 @@ struct PhysicsRanges
 	static constexpr PhysicsRange IMPULSE_POINT{"impulse's point", -EXTENT, EXTENT};
 	static constexpr PhysicsRange FORCE_POINT{"force's point", -EXTENT, EXTENT};
 	// The speed and turning a body is left with by the calls of a frame, impulses and the forces
-	// of a step added up: not refused but bounded. With the heaviest bodies at the highest friction
-	// and restitution, measured finite at these speeds; a 4e19 kg box driven by ten million
-	// impulses of 1e6 m/s each into a ground of restitution 1e6 turned both to no number.
+	// of a step added up, and the speed a projectile keeps when it breaks through an object: not
+	// refused but bounded. With the heaviest bodies at the highest friction and restitution,
+	// measured finite at these speeds; a 4e19 kg box driven by ten million impulses of 1e6 m/s
+	// each into a ground of restitution 1e6 turned both to no number.
 	static constexpr PhysicsRange SPEED{"speed", 0.0f, MAX_SPEED};
 	static constexpr PhysicsRange ANGULAR_SPEED{"angular speed", 0.0f, MAX_SPEED};
 
@@ -140,6 +161,22 @@ struct PhysicsRanges
 	// system is lost to rounding near 80 radii; measured, welds to a static end failed from 80
 	// radii, sliders from 57, and from 43 against a body 1200 times heavier.
 	static constexpr PhysicsRange LEVER_RATIO{"anchor's lever in radii of gyration", 0.0f, 25.0f};
+	// A weld, hinge or slider holds its ends by solving at each step a system whose matrix is
+	// formed of their inverse masses (1/kg) and inverse turning inertias (1/(kg m^2)); Box2D
+	// inverts its determinant in single precision. With M the sum of the ends' inverse masses and
+	// I that of their inverse inertias, the determinant is at least M^2 for a hinge, M I for a
+	// slider, and M^2 I for a weld or a slider whose limit is on, which against the limit holds
+	// the slide too (M and M^2 where neither end turns), whatever the levers, and exactly that
+	// with one end static. Below 1/FLT_MAX (2.9e-39) its inverse is beyond the float range and
+	// both ends turn to no number at every step; once it rounds to 0 the joint holds nothing.
+	// Measured over 150 steps with 1 x 1, 0.5 x 5, 0.2 x 2 and 5 x 5 m boxes and 0.5 m circles,
+	// held at their centre or 0.4 m from it by a static post or by a body as heavy, each failed
+	// where its determinant fell below 2.9e-39: a 1 m box welded to the post from 1.33e13 kg,
+	// holding nothing from 2e15 kg; a 5 m box from 4.9e12; a circle hinged to it from 2.05e19 kg;
+	// a 5 m box on a slider from 1e19, and against the slider's limit as if welded. The bound is
+	// the smallest float of full precision, four times that: a 1 m box is welded up to 8e12 kg, a
+	// 0.5 m circle hinged up to 9.2e18. Every joint these bounds take held, levers up to 19 m.
+	static constexpr PhysicsRange JOINT_DETERMINANT{"ends' inverse-mass determinant", FLT_MIN, FLT_MAX};
 };
 
 #endif

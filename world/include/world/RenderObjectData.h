@@ -69,9 +69,6 @@ struct GameLua::RenderObjectData
 	float zOrder;
 	// Whether the body was awake at the previous frame; a body asleep twice running is not published.
 	bool wasAwake;
-	// Whether the body was awake after the last physics step; the checks after the next step see
-	// a body it puts to sleep.
-	bool awakeAfterStep = true;
 	int hazardContacts;
 	bool jointDestroyPending;
 	// Seconds until a record whose joint partner was removed loses its strength.
