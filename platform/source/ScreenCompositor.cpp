@@ -16,9 +16,24 @@ ScreenCompositor::~ScreenCompositor()
 		framebuffers().remove(1, &m_framebuffer);
 	if (m_texture)
 		glDeleteTextures(1, &m_texture);
+	for (unsigned texture : m_opaqueTextures)
+		if (texture)
+			glDeleteTextures(1, &texture);
 }
 
-bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool pictureRgba8)
+unsigned ScreenCompositor::makeTexture()
+{
+	unsigned texture = 0;
+	glGenTextures(1, &texture);
+	glBindTexture(GL_TEXTURE_2D, texture);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	return texture;
+}
+
+bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool pictureRgba8, bool pictureIdle)
 {
 	Rect painted;
 	try
@@ -37,12 +52,7 @@ bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool p
 	const int height = screen.height();
 	if (!m_texture)
 	{
-		glGenTextures(1, &m_texture);
-		glBindTexture(GL_TEXTURE_2D, m_texture);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		m_texture = makeTexture();
 		glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, screen.pixels());
 	}
 	else if (!painted.isEmpty())
@@ -55,10 +65,16 @@ bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool p
 	if (!painted.isEmpty() || shown != m_opaqueArea || pictureRgba8 != m_opaqueRgba8)
 		convertOpaque(screen, shown, pictureRgba8);
 	if (m_opaque.empty())
-	{
 		blend(shown, width, height, pictureTexture);
-		return true;
-	}
+	else if (pictureIdle)
+		write(shown, height, pictureTexture, pictureRgba8);
+	else
+		drawOpaque(shown, width, height, pictureTexture, pictureRgba8);
+	return true;
+}
+
+void ScreenCompositor::write(const Rect& shown, int height, unsigned pictureTexture, bool pictureRgba8)
+{
 	glBindTexture(GL_TEXTURE_2D, pictureTexture);
 	glPixelStorei(GL_UNPACK_ALIGNMENT, pictureRgba8 ? 4 : 2);
 	glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(shown.x), height - static_cast<int>(shown.maxY()), static_cast<int>(shown.width),
@@ -66,12 +82,32 @@ bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool p
 		m_opaque.data());
 	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	glBindTexture(GL_TEXTURE_2D, 0);
-	return true;
+}
+
+void ScreenCompositor::drawOpaque(const Rect& shown, int width, int height, unsigned pictureTexture, bool pictureRgba8)
+{
+	if (!m_opaqueUploaded)
+	{
+		// Into the texture the last drawing did not read, which may still be pending.
+		m_opaqueIndex ^= 1;
+		if (!m_opaqueTextures[m_opaqueIndex])
+			m_opaqueTextures[m_opaqueIndex] = makeTexture();
+		glBindTexture(GL_TEXTURE_2D, m_opaqueTextures[m_opaqueIndex]);
+		glPixelStorei(GL_UNPACK_ALIGNMENT, pictureRgba8 ? 4 : 2);
+		glTexImage2D(GL_TEXTURE_2D, 0, pictureRgba8 ? GL_RGBA : GL_RGB, static_cast<int>(shown.width), static_cast<int>(shown.height), 0,
+			pictureRgba8 ? GL_RGBA : GL_RGB, pictureRgba8 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5, m_opaque.data());
+		glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+		m_opaqueUploaded = true;
+	}
+	// The copy's rows already run bottom to top, as the picture's.
+	const GLfloat texcoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
+	drawQuad(m_opaqueTextures[m_opaqueIndex], texcoords, false, shown, width, height, pictureTexture);
 }
 
 void ScreenCompositor::convertOpaque(const Screen& screen, const Rect& shown, bool pictureRgba8)
 {
 	m_opaque.clear();
+	m_opaqueUploaded = false;
 	m_opaqueArea = shown;
 	m_opaqueRgba8 = pictureRgba8;
 	if (!screen.pixels())
@@ -115,6 +151,16 @@ void ScreenCompositor::convertOpaque(const Screen& screen, const Rect& shown, bo
 
 void ScreenCompositor::blend(const Rect& shown, int width, int height, unsigned pictureTexture)
 {
+	// The picture's rows run bottom to top, the views' top to bottom.
+	const float left = shown.x / width, right = shown.maxX() / width;
+	const float top = shown.y / height, bottom = shown.maxY() / height;
+	const GLfloat texcoords[] = {left, top, right, top, left, bottom, right, bottom};
+	drawQuad(m_texture, texcoords, true, shown, width, height, pictureTexture);
+}
+
+void ScreenCompositor::drawQuad(unsigned texture, const float texcoords[8], bool blended, const Rect& shown, int width, int height,
+	unsigned pictureTexture)
+{
 	if (!m_framebuffer)
 		framebuffers().gen(1, &m_framebuffer);
 	framebuffers().bind(GL_FRAMEBUFFER_OES, m_framebuffer);
@@ -124,18 +170,22 @@ void ScreenCompositor::blend(const Rect& shown, int width, int height, unsigned 
 	glLoadIdentity();
 	glMatrixMode(GL_MODELVIEW);
 	glLoadIdentity();
-	glEnable(GL_BLEND);
-	// The views' picture is premultiplied.
-	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+	if (blended)
+	{
+		glEnable(GL_BLEND);
+		// The views' picture is premultiplied.
+		glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+	}
+	else
+		// A copy lands as it is.
+		glDisable(GL_DITHER);
 	glEnable(GL_TEXTURE_2D);
-	glBindTexture(GL_TEXTURE_2D, m_texture);
+	glBindTexture(GL_TEXTURE_2D, texture);
 	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-	// The picture's rows run bottom to top, the views' top to bottom.
 	const float left = shown.x / width, right = shown.maxX() / width;
 	const float top = shown.y / height, bottom = shown.maxY() / height;
 	const GLfloat positions[] = {2 * left - 1, 1 - 2 * top, 2 * right - 1, 1 - 2 * top,
 		2 * left - 1, 1 - 2 * bottom, 2 * right - 1, 1 - 2 * bottom};
-	const GLfloat texcoords[] = {left, top, right, top, left, bottom, right, bottom};
 	glEnableClientState(GL_VERTEX_ARRAY);
 	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 	glVertexPointer(2, GL_FLOAT, 0, positions);

@@ -177,9 +177,11 @@ TEST(Alerts, AnAlertIsLaidOverThePresentedPicture)
 	EXPECT_EQ(panelBlue, picture.at(static_cast<int>(done.centre().x), static_cast<int>(done.y) - 3));
 }
 
-// Views that are opaque throughout are written into the picture as they are, in either of its
-// formats, rows the right way up; once one of them fades they are blended again.
-TEST(Alerts, OpaqueViewsAreWrittenIntoThePictureAsTheyAre)
+// Views that are opaque throughout are laid into the picture as they are, in either of its formats,
+// rows the right way up, the same pixel for pixel whether written into a picture the GL has finished
+// or drawn behind drawing still pending (text's smoothed edges give them many colours); once one of
+// them fades they are blended again.
+TEST(Alerts, OpaqueViewsAreLaidIntoThePictureAsTheyAre)
 {
 	for (const bool rgba8 : {true, false})
 	{
@@ -188,18 +190,34 @@ TEST(Alerts, OpaqueViewsAreWrittenIntoThePictureAsTheyAre)
 		options.headless = true;
 		HeadlessApplication application(options);
 		PresentedPicture picture(application, rgba8);
-		// A green view with a blue square in its top left corner.
-		auto view = std::make_shared<View>(Rect{100, 200, 60, 40});
+		// A green view with a blue square in its top left corner and a line of text.
+		auto view = std::make_shared<View>(Rect{100, 200, 300, 120});
 		view->setBackgroundColor(Color{0, 1, 0, 1});
 		auto corner = std::make_shared<View>(Rect{0, 0, 10, 10});
 		corner->setBackgroundColor(Color{0, 0, 1, 1});
 		view->addSubview(corner);
+		auto label = std::make_shared<Label>(Rect{20, 50, 270, 60}, "Wood, stone and glass");
+		label->setTextColor(Color{0.1f, 0.2f, 0.7f, 1});
+		view->addSubview(label);
 		application.screen().mainWindow().addSubview(view);
 		picture.present(1, 0, 0);
 		EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(99, 199));
 		EXPECT_EQ((Pixel{0, 0, 255, 255}), picture.at(104, 204));
 		EXPECT_EQ((Pixel{0, 255, 0, 255}), picture.at(150, 235));
-		EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(160, 240));
+		EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(400, 320));
+
+		picture.composite(1, 0, 0, true);
+		const std::vector<uint8_t> written = picture.pixels();
+		EXPECT_EQ((Pixel{0, 0, 255, 255}), picture.at(100, 200));
+		// Twice drawn: the second time from the copy uploaded the first.
+		for (int time = 0; time < 2; ++time)
+		{
+			picture.composite(1, 0, 0, false);
+			size_t differing = 0;
+			for (size_t i = 0; i < written.size(); ++i)
+				differing += written[i] != picture.pixels()[i];
+			EXPECT_EQ(0u, differing) << time;
+		}
 
 		view->setAlpha(0.5f);
 		picture.present(1, 0, 0);

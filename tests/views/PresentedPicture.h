@@ -2,6 +2,7 @@
 #define TESTS_VIEWS_PRESENTEDPICTURE_H
 
 #include "ViewPixels.h"
+#include "ScreenCompositor.h"
 #include "headless/HeadlessDrawable.h"
 #include <platform/Application.h>
 #include <platform/HeadlessApplication.h>
@@ -13,11 +14,14 @@
 
 // A game's picture as the headless drawable presents it: a texture of the screen's size in 8-bit
 // RGBA or RGB 5-6-5, cleared to a colour, presented with the views of the application's screen laid
-// over it and read back. Owns its GL objects and the drawable's context, current while it lives.
+// over it (or laid over by a compositor of its own) and read back. Owns its GL objects and the
+// drawable's context, current while it lives; borrows the application.
 class PresentedPicture
 {
 public:
 	PresentedPicture(platform::HeadlessApplication& application, bool rgba8) :
+		m_application(application),
+		m_rgba8(rgba8),
 		m_context(application.createGLContext()),
 		m_drawable(static_cast<platform::HeadlessDrawable&>(*m_context))
 	{
@@ -36,6 +40,7 @@ public:
 
 	~PresentedPicture()
 	{
+		m_compositor.reset();
 		proc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES")(GL_FRAMEBUFFER_OES, 0);
 		proc<PFNGLDELETEFRAMEBUFFERSOESPROC>("glDeleteFramebuffersOES")(1, &m_framebuffer);
 		glDeleteTextures(1, &m_texture);
@@ -50,6 +55,24 @@ public:
 		m_drawable.present(m_texture);
 		m_pixels = m_drawable.readPresented();
 	}
+
+	// Clears the picture to the colour and lays the views over it with a compositor of its own, told
+	// whether the GL still draws into the picture, as the drawable's is after checking; reads it back.
+	void composite(float red, float green, float blue, bool pictureIdle)
+	{
+		proc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES")(GL_FRAMEBUFFER_OES, m_framebuffer);
+		glClearColor(red, green, blue, 1);
+		glClear(GL_COLOR_BUFFER_BIT);
+		if (!m_compositor)
+			m_compositor = std::make_unique<platform::ScreenCompositor>();
+		m_compositor->composite(m_application.screen(), m_texture, m_rgba8, pictureIdle);
+		proc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES")(GL_FRAMEBUFFER_OES, m_framebuffer);
+		m_pixels.resize(static_cast<size_t>(WIDTH) * HEIGHT * 4);
+		glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+	}
+
+	// The picture last read back, rows bottom to top.
+	const std::vector<uint8_t>& pixels() const { return m_pixels; }
 
 	// A pixel of the picture last presented at a point of the screen (origin top left), opaque.
 	Pixel at(int x, int y) const
@@ -68,8 +91,11 @@ private:
 		return reinterpret_cast<F>(eglGetProcAddress(name));
 	}
 
+	platform::HeadlessApplication& m_application;
+	bool m_rgba8;
 	std::unique_ptr<platform::GLContext> m_context;
 	platform::HeadlessDrawable& m_drawable;
+	std::unique_ptr<platform::ScreenCompositor> m_compositor;
 	GLuint m_texture = 0;
 	GLuint m_framebuffer = 0;
 	std::vector<uint8_t> m_pixels;

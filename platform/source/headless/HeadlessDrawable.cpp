@@ -1,5 +1,6 @@
 #include "HeadlessDrawable.h"
 #include "../FramebufferFunctions.h"
+#include "../GLFence.h"
 #include <platform/HeadlessApplication.h>
 #include <platform/views/Screen.h>
 #include <EGL/egl.h>
@@ -67,6 +68,7 @@ bool HeadlessDrawable::present(unsigned texture)
 	Screen& screen = m_application.screen();
 	if (!screen.visible())
 		return true;
+	const GLFence drawn;
 	if (m_presentContext)
 		m_presentContext->makeCurrent();
 	else
@@ -74,7 +76,7 @@ bool HeadlessDrawable::present(unsigned texture)
 		m_presentContext = std::make_unique<HeadlessGLContext>(&m_context);
 		m_compositor = std::make_unique<ScreenCompositor>();
 	}
-	m_compositor->composite(screen, texture, drawableRgba8());
+	m_compositor->composite(screen, texture, drawableRgba8(), drawn.passed());
 	glFlush();
 	m_context.makeCurrent();
 	return true;

@@ -1,10 +1,12 @@
 #include "SdlDrawable.h"
 #include "SdlApplication.h"
 #include "SdlLibrary.h"
+#include "../GLFence.h"
 #include "../PngWriter.h"
 #include <platform/views/Screen.h>
 #include <GLES/gl.h>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -57,11 +59,14 @@ void SdlDrawable::clearCurrent()
 bool SdlDrawable::present(unsigned texture)
 {
 	glFlush();
+	Screen& screen = m_application.screen();
+	std::optional<GLFence> drawn;
+	if (screen.visible())
+		drawn.emplace();
 	if (sdl().SDL_GL_MakeCurrent(m_window, m_presentContext) != 0)
 		return false;
-	Screen& screen = m_application.screen();
-	if (screen.visible())
-		m_compositor->composite(screen, texture, drawableRgba8());
+	if (drawn)
+		m_compositor->composite(screen, texture, drawableRgba8(), drawn->passed());
 	drawPicture(texture);
 	const std::string capturePath = m_application.takeCapture();
 	if (!capturePath.empty())
