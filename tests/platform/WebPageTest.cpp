@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <tuple>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +189,30 @@ TEST_F(WebPageTest, DrawsThePageOverAClearBackground)
 			 Place{50, 75, 0xff0000ff}, Place{150, 75, 0x80808080}, Place{250, 125, 0xff336699},
 			 Place{250, 25, 0}, Place{50, 150, 0}, Place{299, 199, 0}})
 		EXPECT_EQ(p.argb, pixel(frame, p.x, p.y)) << std::hex << p.x << "," << p.y << ": " << pixel(frame, p.x, p.y);
+}
+
+// A page drawn at 2.5 pixels a point lays out at its size in points and draws its pictures at
+// that many pixels: the edges of its blocks lie 2.5 times as far out, and a finger lands on the
+// point under it.
+TEST_F(WebPageTest, DrawsAtItsScaleWhatItLaysOutInPoints)
+{
+	Recorder recorder;
+	WebPage page(120, 80, recorder, 2.5f);
+	ASSERT_TRUE(load(page, recorder,
+		write("scaled.html", "<html><body style='margin:0'><div style='width:40px;height:20px;background:#ff0000'></div>"
+			"<a href='tapped.html' style='position:absolute;left:60px;top:40px;width:40px;height:30px;background:#0000ff'></a>"
+			"</body></html>")));
+	const WebPage::Frame& frame = page.frame();
+	EXPECT_TRUE(pumpUntil([&] { return pixel(frame, 50, 25) == 0xffff0000; })) << std::hex << pixel(frame, 50, 25);
+	EXPECT_EQ(300, frame.width);
+	EXPECT_EQ(200, frame.height);
+	for (const auto& [x, y, argb] : {std::tuple{99, 49, 0xffff0000u}, std::tuple{100, 49, 0u}, std::tuple{99, 50, 0u},
+			 std::tuple{150, 100, 0xff0000ffu}, std::tuple{149, 100, 0u}})
+		EXPECT_EQ(argb, pixel(frame, x, y)) << std::hex << std::dec << x << "," << y << ": " << std::hex << pixel(frame, x, y);
+	page.pointer(TouchPhase::Began, 70, 50);
+	page.pointer(TouchPhase::Ended, 70, 50);
+	ASSERT_TRUE(pumpUntil([&] { return recorder.navigations.size() > 1; }));
+	EXPECT_NE(std::string::npos, recorder.navigations.back().url.find("tapped.html")) << recorder.navigations.back().url;
 }
 
 // The owner reads the title by script once the page has loaded, also when the page's own script

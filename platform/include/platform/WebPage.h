@@ -45,9 +45,12 @@ public:
 	static constexpr int64_t PUMP_BUDGET_MICROSECONDS = 4000;
 	// How long a finished page may take to send its first picture with anything in it.
 	static constexpr std::chrono::seconds PAINT_PATIENCE{1};
+	// The most pixels a point a page is drawn at.
+	static constexpr float MAX_SCALE = 8;
 
-	// A page of width × height pixels (each at least 1) that reports to delegate.
-	WebPage(int width, int height, WebPageDelegate& delegate);
+	// A page laid out at width × height points (each at least 1) that reports to delegate, its
+	// pictures drawn at scale pixels a point (1 to MAX_SCALE; 1 for anything else).
+	WebPage(int width, int height, WebPageDelegate& delegate, float scale = 1);
 	// No call to the delegate and no script answer comes after this.
 	~WebPage();
 	WebPage(const WebPage&) = delete;
@@ -61,12 +64,14 @@ public:
 	// Runs script in the page; done gets its value as text, "" for undefined, null, an exception or
 	// a page that went first. done is called from a later pump, never after the page is destroyed.
 	void evaluateScript(const std::string& script, std::function<void(const std::string&)> done);
-	// A finger on the page at (x, y) in page pixels, origin top left: it moves the pointer, and
+	// A finger on the page at (x, y) in page points, origin top left: it moves the pointer, and
 	// presses and releases its first button as it begins and ends.
 	void pointer(TouchPhase phase, float x, float y);
 
-	// The page takes a new size (each side at least 1); the pictures after it have it.
+	// The page takes a new size in points (each side at least 1); the pictures after it have it.
 	void resize(int width, int height);
+	// Pixels a point of the pictures.
+	float scale() const { return m_scale; }
 
 	// Serial 0 and empty before the first picture.
 	const Frame& frame() const { return m_frame; }
@@ -88,6 +93,8 @@ private:
 	struct Callbacks;
 	friend class WebEngine;
 
+	// A side of the page within the bounds, points.
+	int side(int points) const;
 	void createView();
 	// Reports what the engine cannot: it comes at the next pump.
 	void defer(std::function<void()> report);
@@ -98,6 +105,7 @@ private:
 	void completeFrame();
 	void dispatchPointer(uint32_t type, float x, float y, uint32_t button, uint32_t state, uint32_t modifiers);
 
+	float m_scale;
 	int m_width;
 	int m_height;
 	WebPageDelegate& m_delegate;

@@ -13,7 +13,7 @@
 	X(glib, g_error_free) X(glib, g_free) X(glib, g_main_context_iteration) \
 	X(gobject, g_object_unref) X(gobject, g_signal_connect_data) X(gobject, g_signal_handlers_disconnect_matched) \
 	X(wpe, wpe_loader_init) X(wpe, wpe_view_backend_add_activity_state) X(wpe, wpe_view_backend_dispatch_pointer_event) \
-	X(wpe, wpe_view_backend_dispatch_set_size) X(wpe, wpe_view_backend_set_backend_client) \
+	X(wpe, wpe_view_backend_dispatch_set_device_scale_factor) X(wpe, wpe_view_backend_dispatch_set_size) X(wpe, wpe_view_backend_set_backend_client) \
 	X(fdo, wpe_fdo_initialize_shm) X(fdo, wpe_fdo_shm_exported_buffer_get_shm_buffer) \
 	X(fdo, wpe_view_backend_exportable_fdo_create) X(fdo, wpe_view_backend_exportable_fdo_destroy) \
 	X(fdo, wpe_view_backend_exportable_fdo_dispatch_frame_complete) \

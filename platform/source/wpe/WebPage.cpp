@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-// The largest side of a page, and of a picture the engine hands over (pixels).
+// The largest side of a picture the engine hands over, and of a page at its scale (pixels).
 constexpr int MAX_SIDE = 8192;
 constexpr uint32_t FIRST_BUTTON = 1;
 
@@ -231,9 +231,10 @@ struct WebPage::Callbacks
 	}
 };
 
-WebPage::WebPage(int width, int height, WebPageDelegate& delegate) :
-	m_width(std::clamp(width, 1, MAX_SIDE)),
-	m_height(std::clamp(height, 1, MAX_SIDE)),
+WebPage::WebPage(int width, int height, WebPageDelegate& delegate, float scale) :
+	m_scale(scale >= 1 && scale <= MAX_SCALE ? scale : 1),
+	m_width(side(width)),
+	m_height(side(height)),
 	m_delegate(delegate),
 	m_engine(WebEngine::attach(*this)),
 	m_alive(std::make_shared<WebPage*>(this))
@@ -266,6 +267,9 @@ void WebPage::createView()
 		wpe_view_activity_state_visible | wpe_view_activity_state_focused | wpe_view_activity_state_in_window);
 	m_view = web.webkit_web_view_new_with_context(web.webkit_web_view_backend_new(backend, &Callbacks::destroySurface, m_surface),
 		m_engine.context());
+	// The engine hears the backend once the view has taken it.
+	if (m_scale != 1)
+		web.wpe_view_backend_dispatch_set_device_scale_factor(backend, m_scale);
 	// The page's own background shows, and where it has none the game does.
 	WebKitColor clear = {0, 0, 0, 0};
 	web.webkit_web_view_set_background_color(m_view, &clear);
@@ -310,14 +314,20 @@ void WebPage::evaluateScript(const std::string& script, std::function<void(const
 
 void WebPage::resize(int width, int height)
 {
-	m_width = std::clamp(width, 1, MAX_SIDE);
-	m_height = std::clamp(height, 1, MAX_SIDE);
+	m_width = side(width);
+	m_height = side(height);
 	if (m_view)
 	{
 		const WebLibrary& web = webLibrary();
 		web.wpe_view_backend_dispatch_set_size(web.wpe_view_backend_exportable_fdo_get_view_backend(m_surface->exportable),
 			static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
 	}
+}
+
+int WebPage::side(int points) const
+{
+	// Its pictures' sides stay within what a picture may have.
+	return std::clamp(points, 1, static_cast<int>(MAX_SIDE / m_scale));
 }
 
 bool WebPage::settling() const
@@ -359,8 +369,9 @@ void WebPage::pointer(TouchPhase phase, float x, float y)
 void WebPage::dispatchPointer(uint32_t type, float x, float y, uint32_t button, uint32_t state, uint32_t modifiers)
 {
 	const WebLibrary& web = webLibrary();
-	wpe_input_pointer_event event = {static_cast<wpe_input_pointer_event_type>(type), eventTime(), static_cast<int>(x),
-		static_cast<int>(y), button, state, modifiers};
+	// The engine takes the pointer in the pictures' pixels.
+	wpe_input_pointer_event event = {static_cast<wpe_input_pointer_event_type>(type), eventTime(), static_cast<int>(x * m_scale),
+		static_cast<int>(y * m_scale), button, state, modifiers};
 	web.wpe_view_backend_dispatch_pointer_event(web.wpe_view_backend_exportable_fdo_get_view_backend(m_surface->exportable), &event);
 }
 
