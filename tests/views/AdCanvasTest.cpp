@@ -326,12 +326,17 @@ TEST_F(AdCanvas, ALandscapeCanvasIsTurnedOntoTheScreen)
 }
 
 // A page of one colour, read from a file, fills the canvas's page area once the web engine has
-// loaded it.
-TEST_F(AdCanvas, ThePageIsDrawnInTheCanvas)
+// loaded it, drawn at the screen's pixels: a line half a point wide is one pixel wide on the
+// screen, where a page drawn at a pixel a point and scaled up would make it two or three; and the
+// page fills the view to its edge.
+TEST_F(AdCanvas, ThePageIsDrawnInTheCanvasAtTheScreensScale)
 {
 	const testsupport::TemporaryDirectory directory(::testing::TempDir());
 	const std::string page = directory.file("page.html");
-	std::ofstream(page) << "<html><body style=\"margin:0;background:#20c040\"></body></html>";
+	std::ofstream(page) << "<html><body style=\"margin:0;background:#20c040\">"
+		"<div style=\"position:absolute;left:300px;top:0;width:0.5px;height:100%;background:#000\"></div>"
+		"<p style=\"margin:0;padding:40px 12px;font:15px sans-serif\">Wood, stone and glass stand between your orbs and the crew.</p>"
+		"</body></html>";
 
 	PageRun run(application, "file://" + page);
 	application.run(run);
@@ -340,7 +345,15 @@ TEST_F(AdCanvas, ThePageIsDrawnInTheCanvas)
 	ASSERT_EQ(1.0f, run.canvas->webView().alpha);
 	screen().paint();
 	const Rect area = shownArea(*run.canvas->webView().view);
-	EXPECT_GT(countNear(screen(), area, Pixel{32, 192, 64, 255}, 3), area.width * area.height * 0.9f);
+	EXPECT_GT(countNear(screen(), area, Pixel{32, 192, 64, 255}, 3), area.width * area.height * 0.8f);
+	const int y = static_cast<int>(area.centre().y);
+	int dark = 0;
+	for (int x = static_cast<int>(area.x); x < static_cast<int>(area.maxX()); ++x)
+		dark += near(pixelAt(screen(), x, y), BLACK, 40);
+	EXPECT_EQ(1, dark);
+	// The page reaches the view's edge, though the engine draws its 682.7 pixels as 682.
+	const Pixel edge = pixelAt(screen(), static_cast<int>(area.maxX()) - 1, y);
+	EXPECT_TRUE(near(Pixel{32, 192, 64, 255}, edge, 3)) << edge;
 	savePicture(screen(), "canvas-page");
 }
 

@@ -134,12 +134,18 @@ AnalyticsRect AnalyticsAdCanvasViewController::onScreen(const AnalyticsRect& win
 	return {windowFrame.x * x, windowFrame.y * y, windowFrame.width * x, windowFrame.height * y};
 }
 
+float AnalyticsAdCanvasViewController::screenScale()
+{
+	const AnalyticsRect screen = onScreen(SCREEN_BOUNDS);
+	return std::min(screen.width / SCREEN_BOUNDS.width, screen.height / SCREEN_BOUNDS.height);
+}
+
 void AnalyticsAdCanvasViewController::showWindow()
 {
 	const AnalyticsRect window = onScreen(m_windowFrame);
 	m_window = std::make_shared<platform::View>(onScreen(m_windowHiddenFrame));
 	m_window->setBackgroundColor(WINDOW_COLOR);
-	const float scale = std::min(window.width / SCREEN_BOUNDS.width, window.height / SCREEN_BOUNDS.height);
+	const float scale = screenScale();
 	auto canvasScreen = std::make_shared<platform::View>(AnalyticsRect{(window.width - SCREEN_BOUNDS.width) / 2,
 		(window.height - SCREEN_BOUNDS.height) / 2, SCREEN_BOUNDS.width, SCREEN_BOUNDS.height});
 	canvasScreen->setTransform(platform::AffineTransform(scale, 0, 0, scale, 0, 0));
@@ -196,6 +202,7 @@ void AnalyticsAdCanvasViewController::loadView()
 	m_loadingView->setBackgroundColor(CANVAS_COLOR);
 
 	m_webView.view = std::make_shared<platform::WebPageView>();
+	m_webView.view->setScale(screenScale());
 	m_webView.view->setBackgroundColor(CANVAS_COLOR);
 	m_webView.view->setDelegate(this);
 	m_webView.show();

@@ -7,7 +7,8 @@ namespace platform {
 
 namespace {
 
-int pixels(float points)
+// A side of the page: whole points, at least 1.
+int points(float points)
 {
 	return std::isfinite(points) && points >= 1 ? static_cast<int>(std::lround(std::fmin(points, 16384.0f))) : 1;
 }
@@ -26,7 +27,7 @@ WebPageView::~WebPageView()
 void WebPageView::loadUrl(const std::string& url)
 {
 	if (!m_page)
-		m_page = std::make_unique<WebPage>(pixels(frame().width), pixels(frame().height), static_cast<WebPageDelegate&>(*this));
+		m_page = std::make_unique<WebPage>(points(frame().width), points(frame().height), static_cast<WebPageDelegate&>(*this), m_scale);
 	m_page->loadUrl(url);
 }
 
@@ -53,7 +54,7 @@ void WebPageView::setFrame(const Rect& frame)
 {
 	View::setFrame(frame);
 	if (m_page)
-		m_page->resize(pixels(frame.width), pixels(frame.height));
+		m_page->resize(points(frame.width), points(frame.height));
 }
 
 void WebPageView::touchBegan(Point point)
@@ -84,12 +85,14 @@ void WebPageView::draw(Painter& painter) const
 {
 	if (!m_page)
 		return;
-	// The page's pixels are the view's points: the picture is drawn at its own size, clipped to the view.
+	// The page's points are the view's: the picture is drawn at its size in whole points, as the page
+	// is laid out (the engine draws a side of a fraction of a pixel no wider), clipped to the view.
 	const WebPage::Frame& picture = m_page->frame();
+	const float scale = m_page->scale();
 	painter.save();
 	painter.clip(bounds());
 	painter.drawPixels(picture.pixels.data(), picture.width, picture.height, picture.stride,
-		Rect{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)});
+		Rect{0, 0, std::round(picture.width / scale), std::round(picture.height / scale)});
 	painter.restore();
 }
 

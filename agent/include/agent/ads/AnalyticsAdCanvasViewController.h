@@ -126,6 +126,8 @@ private:
 	void showWindow();
 	// A window frame of the canvas's screen on the shared application's screen.
 	static AnalyticsRect onScreen(const AnalyticsRect& windowFrame);
+	// The shared application's screen pixels a canvas point: the canvas's screen as large as fits.
+	static float screenScale();
 	void slideWindowOut();
 	void removeCanvasWindow();
 	void showUnavailablePanel();

@@ -20,6 +20,9 @@ public:
 	explicit WebPageView(const Rect& frame = Rect());
 	~WebPageView() override;
 
+	// The pixels a point the page is drawn at (1 to WebPage::MAX_SCALE): those the view has on the
+	// screen keep its text sharp. Takes effect at the first load; 1 until set.
+	void setScale(float pixelsPerPoint) { m_scale = pixelsPerPoint; }
 	// Null: no one hears; every navigation is then allowed.
 	void setDelegate(WebPageDelegate* delegate) { m_delegate = delegate; }
 	void loadUrl(const std::string& url);
@@ -49,6 +52,7 @@ private:
 
 	WebPageDelegate* m_delegate = nullptr;
 	std::unique_ptr<WebPage> m_page;
+	float m_scale = 1;
 	std::string m_url;
 };
 

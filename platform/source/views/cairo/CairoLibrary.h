@@ -14,7 +14,7 @@
 	X(cairo_pattern_destroy) X(cairo_pattern_set_filter) X(cairo_pop_group_to_source) X(cairo_push_group) \
 	X(cairo_rectangle) X(cairo_restore) X(cairo_save) X(cairo_scale) X(cairo_set_line_cap) X(cairo_set_matrix) X(cairo_set_line_width) \
 	X(cairo_set_operator) X(cairo_set_source) X(cairo_set_source_rgba) X(cairo_set_source_surface) X(cairo_get_source) \
-	X(cairo_stroke) X(cairo_surface_destroy) X(cairo_surface_flush) X(cairo_surface_mark_dirty) X(cairo_translate) \
+	X(cairo_stroke) X(cairo_surface_destroy) X(cairo_user_to_device_distance) X(cairo_surface_flush) X(cairo_surface_mark_dirty) X(cairo_translate) \
 	X(g_object_unref) \
 	X(pango_cairo_context_set_font_options) X(pango_cairo_font_map_get_default) X(pango_cairo_show_layout) \
 	X(pango_font_description_free) X(pango_font_description_from_string) \

@@ -153,8 +153,14 @@ void Painter::drawPixels(const uint8_t* pixels, int width, int height, int strid
 	c.cairo_translate(m_cairo, area.x, area.y);
 	c.cairo_scale(m_cairo, area.width / width, area.height / height);
 	c.cairo_set_source_surface(m_cairo, image, 0, 0);
-	c.cairo_pattern_set_filter(c.cairo_get_source(m_cairo),
-		area.width == width && area.height == height ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+	// Pixels that land one on one on the device's (within a pixel over the whole image, turned by
+	// quarter turns or not) are taken as they are; others are smoothed.
+	double acrossX = width, acrossY = 0, downX = 0, downY = height;
+	c.cairo_user_to_device_distance(m_cairo, &acrossX, &acrossY);
+	c.cairo_user_to_device_distance(m_cairo, &downX, &downY);
+	const bool upright = (std::fabs(acrossY) < 1 && std::fabs(downX) < 1) || (std::fabs(acrossX) < 1 && std::fabs(downY) < 1);
+	const bool oneOnOne = upright && std::fabs(std::hypot(acrossX, acrossY) - width) < 1 && std::fabs(std::hypot(downX, downY) - height) < 1;
+	c.cairo_pattern_set_filter(c.cairo_get_source(m_cairo), oneOnOne ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
 	c.cairo_paint(m_cairo);
 	c.cairo_restore(m_cairo);
 	c.cairo_surface_destroy(image);
