@@ -1,5 +1,7 @@
 #include "ScreenCompositor.h"
 #include "FramebufferFunctions.h"
+#include "GLFence.h"
+#include "KeptDrawState.h"
 #include <platform/views/Screen.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -33,7 +35,7 @@ unsigned ScreenCompositor::makeTexture()
 	return texture;
 }
 
-bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool pictureRgba8, bool pictureIdle)
+bool ScreenCompositor::paint(Screen& screen, bool pictureRgba8)
 {
 	Rect painted;
 	try
@@ -48,60 +50,120 @@ bool ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool p
 		told = true;
 		return false;
 	}
-	const int width = screen.width();
-	const int height = screen.height();
 	if (!m_texture)
 	{
 		m_texture = makeTexture();
-		glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, screen.pixels());
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, screen.width(), screen.height(), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+			screen.pixels());
 	}
 	else if (!painted.isEmpty())
 		upload(screen, static_cast<int>(painted.x), static_cast<int>(painted.y), static_cast<int>(painted.width),
 			static_cast<int>(painted.height));
-
 	const Rect shown = screen.contentBounds();
-	if (shown.isEmpty())
-		return true;
-	if (!painted.isEmpty() || shown != m_opaqueArea || pictureRgba8 != m_opaqueRgba8)
+	if (!shown.isEmpty() && (!painted.isEmpty() || shown != m_opaqueArea || pictureRgba8 != m_opaqueRgba8))
 		convertOpaque(screen, shown, pictureRgba8);
-	if (m_opaque.empty())
-		blend(shown, width, height, pictureTexture);
-	else if (pictureIdle)
-		write(shown, height, pictureTexture, pictureRgba8);
-	else
-		drawOpaque(shown, width, height, pictureTexture, pictureRgba8);
 	return true;
 }
 
-void ScreenCompositor::write(const Rect& shown, int height, unsigned pictureTexture, bool pictureRgba8)
+bool ScreenCompositor::layOpaque(Screen& screen, bool pictureRgba8)
 {
-	glBindTexture(GL_TEXTURE_2D, pictureTexture);
-	glPixelStorei(GL_UNPACK_ALIGNMENT, pictureRgba8 ? 4 : 2);
-	glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(shown.x), height - static_cast<int>(shown.maxY()), static_cast<int>(shown.width),
-		static_cast<int>(shown.height), pictureRgba8 ? GL_RGBA : GL_RGB, pictureRgba8 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5,
-		m_opaque.data());
+	if (!screen.visible())
+		return true;
+	if (m_writeIsFree)
+		return false;
+	// The game's own texture binding and unpacking stay as its context's shadow of them says.
+	GLint boundTexture = 0, unpackAlignment = 4;
+	glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+	glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
 	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-	glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void ScreenCompositor::drawOpaque(const Rect& shown, int width, int height, unsigned pictureTexture, bool pictureRgba8)
-{
-	if (!m_opaqueUploaded)
+	const bool painted = paint(screen, pictureRgba8);
+	if (painted && !m_opaque.empty() && !m_opaqueUploaded)
 	{
-		// Into the texture the last drawing did not read, which may still be pending.
+		// Into the texture the last frame's copy did not come from, which may still be drawing.
 		m_opaqueIndex ^= 1;
 		if (!m_opaqueTextures[m_opaqueIndex])
 			m_opaqueTextures[m_opaqueIndex] = makeTexture();
 		glBindTexture(GL_TEXTURE_2D, m_opaqueTextures[m_opaqueIndex]);
 		glPixelStorei(GL_UNPACK_ALIGNMENT, pictureRgba8 ? 4 : 2);
-		glTexImage2D(GL_TEXTURE_2D, 0, pictureRgba8 ? GL_RGBA : GL_RGB, static_cast<int>(shown.width), static_cast<int>(shown.height), 0,
-			pictureRgba8 ? GL_RGBA : GL_RGB, pictureRgba8 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5, m_opaque.data());
-		glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+		glTexImage2D(GL_TEXTURE_2D, 0, pictureRgba8 ? GL_RGBA : GL_RGB, static_cast<int>(m_opaqueArea.width),
+			static_cast<int>(m_opaqueArea.height), 0, pictureRgba8 ? GL_RGBA : GL_RGB,
+			pictureRgba8 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5, m_opaque.data());
 		m_opaqueUploaded = true;
 	}
+	glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+	glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+	if (!painted || screen.contentBounds().isEmpty())
+		return true;
+	if (m_opaque.empty())
+		return false;
+	const KeptDrawState kept;
 	// The copy's rows already run bottom to top, as the picture's.
 	const GLfloat texcoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
-	drawQuad(m_opaqueTextures[m_opaqueIndex], texcoords, false, shown, width, height, pictureTexture);
+	drawQuad(m_opaqueTextures[m_opaqueIndex], texcoords, m_opaqueArea, screen.width(), screen.height());
+	return true;
+}
+
+void ScreenCompositor::pictureFlushed(const Screen& screen)
+{
+	if (screen.visible())
+		m_writeIsFree = GLFence().passed();
+}
+
+void ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool pictureRgba8)
+{
+	GLint unpackAlignment = 4;
+	glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+	const bool painted = paint(screen, pictureRgba8);
+	glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+	if (!painted || screen.contentBounds().isEmpty())
+		return;
+	if (m_opaque.empty())
+		blend(screen, pictureTexture);
+	else
+		write(screen, pictureTexture, pictureRgba8);
+}
+
+void ScreenCompositor::write(const Screen& screen, unsigned pictureTexture, bool pictureRgba8)
+{
+	glBindTexture(GL_TEXTURE_2D, pictureTexture);
+	glPixelStorei(GL_UNPACK_ALIGNMENT, pictureRgba8 ? 4 : 2);
+	glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(m_opaqueArea.x), screen.height() - static_cast<int>(m_opaqueArea.maxY()),
+		static_cast<int>(m_opaqueArea.width), static_cast<int>(m_opaqueArea.height), pictureRgba8 ? GL_RGBA : GL_RGB,
+		pictureRgba8 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5, m_opaque.data());
+	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+	glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void ScreenCompositor::blend(const Screen& screen, unsigned pictureTexture)
+{
+	const int width = screen.width();
+	const int height = screen.height();
+	const Rect shown = screen.contentBounds();
+	if (!m_framebuffer)
+		framebuffers().gen(1, &m_framebuffer);
+	framebuffers().bind(GL_FRAMEBUFFER_OES, m_framebuffer);
+	framebuffers().attach(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, pictureTexture, 0);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glEnable(GL_TEXTURE_2D);
+	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+	glEnable(GL_BLEND);
+	// The views' picture is premultiplied.
+	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+	// The picture's rows run bottom to top, the views' top to bottom.
+	const float left = shown.x / width, right = shown.maxX() / width;
+	const float top = shown.y / height, bottom = shown.maxY() / height;
+	const GLfloat texcoords[] = {left, top, right, top, left, bottom, right, bottom};
+	glEnableClientState(GL_VERTEX_ARRAY);
+	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+	drawQuad(m_texture, texcoords, shown, width, height);
+	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+	glDisableClientState(GL_VERTEX_ARRAY);
+	glDisable(GL_BLEND);
+	framebuffers().bind(GL_FRAMEBUFFER_OES, 0);
 }
 
 void ScreenCompositor::convertOpaque(const Screen& screen, const Rect& shown, bool pictureRgba8)
@@ -149,53 +211,17 @@ void ScreenCompositor::convertOpaque(const Screen& screen, const Rect& shown, bo
 	}
 }
 
-void ScreenCompositor::blend(const Rect& shown, int width, int height, unsigned pictureTexture)
+void ScreenCompositor::drawQuad(unsigned texture, const float texcoords[8], const Rect& shown, int width, int height)
 {
-	// The picture's rows run bottom to top, the views' top to bottom.
-	const float left = shown.x / width, right = shown.maxX() / width;
-	const float top = shown.y / height, bottom = shown.maxY() / height;
-	const GLfloat texcoords[] = {left, top, right, top, left, bottom, right, bottom};
-	drawQuad(m_texture, texcoords, true, shown, width, height, pictureTexture);
-}
-
-void ScreenCompositor::drawQuad(unsigned texture, const float texcoords[8], bool blended, const Rect& shown, int width, int height,
-	unsigned pictureTexture)
-{
-	if (!m_framebuffer)
-		framebuffers().gen(1, &m_framebuffer);
-	framebuffers().bind(GL_FRAMEBUFFER_OES, m_framebuffer);
-	framebuffers().attach(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, pictureTexture, 0);
 	glViewport(0, 0, width, height);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	if (blended)
-	{
-		glEnable(GL_BLEND);
-		// The views' picture is premultiplied.
-		glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-	}
-	else
-		// A copy lands as it is.
-		glDisable(GL_DITHER);
-	glEnable(GL_TEXTURE_2D);
 	glBindTexture(GL_TEXTURE_2D, texture);
-	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 	const float left = shown.x / width, right = shown.maxX() / width;
 	const float top = shown.y / height, bottom = shown.maxY() / height;
 	const GLfloat positions[] = {2 * left - 1, 1 - 2 * top, 2 * right - 1, 1 - 2 * top,
 		2 * left - 1, 1 - 2 * bottom, 2 * right - 1, 1 - 2 * bottom};
-	glEnableClientState(GL_VERTEX_ARRAY);
-	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 	glVertexPointer(2, GL_FLOAT, 0, positions);
 	glTexCoordPointer(2, GL_FLOAT, 0, texcoords);
 	glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-	glDisableClientState(GL_VERTEX_ARRAY);
-	glBindTexture(GL_TEXTURE_2D, 0);
-	glDisable(GL_BLEND);
-	framebuffers().bind(GL_FRAMEBUFFER_OES, 0);
 }
 
 void ScreenCompositor::upload(const Screen& screen, int x, int y, int width, int height)

@@ -178,9 +178,10 @@ TEST(Alerts, AnAlertIsLaidOverThePresentedPicture)
 }
 
 // Views that are opaque throughout are laid into the picture as they are, in either of its formats,
-// rows the right way up, the same pixel for pixel whether written into a picture the GL has finished
-// or drawn behind drawing still pending (text's smoothed edges give them many colours); once one of
-// them fades they are blended again.
+// rows the right way up, every pixel the view's own as the format rounds it (text's smoothed edges
+// give them many colours), whether written into a finished picture or drawn behind the game's
+// drawing, the second time from the copy uploaded the first; once one of them fades they are
+// blended again.
 TEST(Alerts, OpaqueViewsAreLaidIntoThePictureAsTheyAre)
 {
 	for (const bool rgba8 : {true, false})
@@ -191,7 +192,8 @@ TEST(Alerts, OpaqueViewsAreLaidIntoThePictureAsTheyAre)
 		HeadlessApplication application(options);
 		PresentedPicture picture(application, rgba8);
 		// A green view with a blue square in its top left corner and a line of text.
-		auto view = std::make_shared<View>(Rect{100, 200, 300, 120});
+		const Rect frame{100, 200, 300, 120};
+		auto view = std::make_shared<View>(frame);
 		view->setBackgroundColor(Color{0, 1, 0, 1});
 		auto corner = std::make_shared<View>(Rect{0, 0, 10, 10});
 		corner->setBackgroundColor(Color{0, 0, 1, 1});
@@ -200,23 +202,35 @@ TEST(Alerts, OpaqueViewsAreLaidIntoThePictureAsTheyAre)
 		label->setTextColor(Color{0.1f, 0.2f, 0.7f, 1});
 		view->addSubview(label);
 		application.screen().mainWindow().addSubview(view);
-		picture.present(1, 0, 0);
-		EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(99, 199));
-		EXPECT_EQ((Pixel{0, 0, 255, 255}), picture.at(104, 204));
-		EXPECT_EQ((Pixel{0, 255, 0, 255}), picture.at(150, 235));
-		EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(400, 320));
-
-		picture.composite(1, 0, 0, true);
-		const std::vector<uint8_t> written = picture.pixels();
-		EXPECT_EQ((Pixel{0, 0, 255, 255}), picture.at(100, 200));
-		// Twice drawn: the second time from the copy uploaded the first.
-		for (int time = 0; time < 2; ++time)
+		// A channel as the picture's format keeps it: rounded to 5 or 6 bits, read back widened.
+		const auto kept = [rgba8](int channel, int bits) {
+			if (rgba8)
+				return channel;
+			const int levels = (1 << bits) - 1;
+			const int level = (channel * levels + 127) / 255;
+			return level << (8 - bits) | level >> (2 * bits - 8);
+		};
+		for (int time = 0; time < 3; ++time)
 		{
-			picture.composite(1, 0, 0, false);
-			size_t differing = 0;
-			for (size_t i = 0; i < written.size(); ++i)
-				differing += written[i] != picture.pixels()[i];
+			if (time == 0)
+				picture.composite(1, 0, 0);
+			else
+				picture.present(1, 0, 0);
+			EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(99, 199));
+			EXPECT_EQ((Pixel{0, 0, 255, 255}), picture.at(104, 204));
+			EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(400, 320));
+			size_t differing = 0, colours = 0;
+			Pixel last;
+			for (int y = static_cast<int>(frame.y); y < static_cast<int>(frame.maxY()); ++y)
+				for (int x = static_cast<int>(frame.x); x < static_cast<int>(frame.maxX()); ++x)
+				{
+					const Pixel view = pixelAt(application.screen(), x, y);
+					differing += !(Pixel{kept(view.r, 5), kept(view.g, 6), kept(view.b, 5), 255} == picture.at(x, y));
+					colours += !(view == last);
+					last = view;
+				}
 			EXPECT_EQ(0u, differing) << time;
+			EXPECT_GT(colours, 100u);
 		}
 
 		view->setAlpha(0.5f);

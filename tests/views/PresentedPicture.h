@@ -56,16 +56,17 @@ public:
 		m_pixels = m_drawable.readPresented();
 	}
 
-	// Clears the picture to the colour and lays the views over it with a compositor of its own, told
-	// whether the GL still draws into the picture, as the drawable's is after checking; reads it back.
-	void composite(float red, float green, float blue, bool pictureIdle)
+	// Clears the picture to the colour and lays the views over it as a compositor does when the GL
+	// has finished the picture at its flush, from a compositor of its own; reads it back.
+	void composite(float red, float green, float blue)
 	{
 		proc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES")(GL_FRAMEBUFFER_OES, m_framebuffer);
 		glClearColor(red, green, blue, 1);
 		glClear(GL_COLOR_BUFFER_BIT);
+		glFinish();
 		if (!m_compositor)
 			m_compositor = std::make_unique<platform::ScreenCompositor>();
-		m_compositor->composite(m_application.screen(), m_texture, m_rgba8, pictureIdle);
+		m_compositor->composite(m_application.screen(), m_texture, m_rgba8);
 		proc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES")(GL_FRAMEBUFFER_OES, m_framebuffer);
 		m_pixels.resize(static_cast<size_t>(WIDTH) * HEIGHT * 4);
 		glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());

@@ -1,6 +1,5 @@
 #include "HeadlessDrawable.h"
 #include "../FramebufferFunctions.h"
-#include "../GLFence.h"
 #include <platform/HeadlessApplication.h>
 #include <platform/views/Screen.h>
 #include <EGL/egl.h>
@@ -32,6 +31,11 @@ HeadlessDrawable::~HeadlessDrawable()
 		m_presentContext.reset();
 		m_context.makeCurrent();
 	}
+	else if (m_compositor)
+	{
+		m_context.makeCurrent();
+		m_compositor.reset();
+	}
 	if (m_readFramebuffer && makeCurrent())
 		framebuffers().remove(1, &m_readFramebuffer);
 	if (s_current == this)
@@ -61,22 +65,22 @@ bool HeadlessDrawable::present(unsigned texture)
 {
 	m_presented = texture;
 	++m_presents;
+	Screen& screen = m_application.screen();
+	if (!m_compositor)
+		m_compositor = std::make_unique<ScreenCompositor>();
+	const bool laid = m_compositor->layOpaque(screen, drawableRgba8());
 	// The frame goes to the driver as a shown one would: unflushed, the software rasterizer would
 	// gather frame after frame into one ever larger batch and take its memory back from the
 	// system each time it finally draws them.
 	glFlush();
-	Screen& screen = m_application.screen();
-	if (!screen.visible())
+	m_compositor->pictureFlushed(screen);
+	if (laid)
 		return true;
-	const GLFence drawn;
 	if (m_presentContext)
 		m_presentContext->makeCurrent();
 	else
-	{
 		m_presentContext = std::make_unique<HeadlessGLContext>(&m_context);
-		m_compositor = std::make_unique<ScreenCompositor>();
-	}
-	m_compositor->composite(screen, texture, drawableRgba8(), drawn.passed());
+	m_compositor->composite(screen, texture, drawableRgba8());
 	glFlush();
 	m_context.makeCurrent();
 	return true;

@@ -1,12 +1,10 @@
 #include "SdlDrawable.h"
 #include "SdlApplication.h"
 #include "SdlLibrary.h"
-#include "../GLFence.h"
 #include "../PngWriter.h"
 #include <platform/views/Screen.h>
 #include <GLES/gl.h>
 #include <cstdio>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -58,15 +56,14 @@ void SdlDrawable::clearCurrent()
 
 bool SdlDrawable::present(unsigned texture)
 {
-	glFlush();
 	Screen& screen = m_application.screen();
-	std::optional<GLFence> drawn;
-	if (screen.visible())
-		drawn.emplace();
+	const bool laid = m_compositor->layOpaque(screen, drawableRgba8());
+	glFlush();
+	m_compositor->pictureFlushed(screen);
 	if (sdl().SDL_GL_MakeCurrent(m_window, m_presentContext) != 0)
 		return false;
-	if (drawn)
-		m_compositor->composite(screen, texture, drawableRgba8(), drawn->passed());
+	if (!laid)
+		m_compositor->composite(screen, texture, drawableRgba8());
 	drawPicture(texture);
 	const std::string capturePath = m_application.takeCapture();
 	if (!capturePath.empty())
