@@ -1,4 +1,5 @@
 #include <agent/AnalyticsSessionJournal.h>
+#include <io/FileOpening.h>
 #include <platform/KeyedArchive.h>
 #include <cerrno>
 #include <cstring>
@@ -103,7 +104,7 @@ AnalyticsSessionJournal::Contents AnalyticsSessionJournal::decode(const std::str
 
 void AnalyticsSessionJournal::append(const std::string& path, std::uint64_t sequence, const ArchiveValue& change)
 {
-	const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+	const int file = io::FileOpening::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 	if (file < 0)
 		throw ArchiveError("Cannot append to " + path + ": " + std::strerror(errno));
 	struct stat status;

@@ -38,15 +38,23 @@ bool exists(const std::string& path)
 	return ::stat(path.c_str(), &status) == 0;
 }
 
-// The file under its older name while that exists, else under the current one.
+// The file under its older name while that exists, else under the current one. Naming it makes
+// no folder: reading finds nothing where there is none, and writing makes it (forWriting).
 std::string filePath(const char* name)
 {
-	const std::string directory = platform::Directories::library();
+	const std::string directory = platform::Directories::libraryPath();
 	const std::string file = name + AnalyticsSessionStore::keyHash(AnalyticsSessionStore::apiKey()) + ARCHIVE_EXTENSION;
 	const std::string older = directory + "/" + file;
 	if (exists(older))
 		return older;
 	return directory + "/." + file;
+}
+
+// The path of a file about to be written, its folder made.
+const std::string& forWriting(const std::string& path)
+{
+	platform::Directories::create(path.substr(0, path.rfind('/')));
+	return path;
 }
 
 // The archive in the file; none when the file is missing; a corrupt file is set aside. A file
@@ -122,7 +130,7 @@ StoredSessions readSessions()
 
 void writeSessions(const StoredSessions& stored)
 {
-	KeyedArchive::writeFile(AnalyticsSessionStore::sessionsFilePath(), archiveOf(stored));
+	KeyedArchive::writeFile(forWriting(AnalyticsSessionStore::sessionsFilePath()), archiveOf(stored));
 }
 
 } // namespace
@@ -234,7 +242,7 @@ void AnalyticsSessionStore::setSentSession()
 	std::lock_guard<std::recursive_mutex> lock(s_mutex);
 	const std::string path = sessionSentFilePath();
 	if (!exists(path))
-		platform::FileSaver::save(path, "");
+		platform::FileSaver::save(forWriting(path), "");
 }
 
 double AnalyticsSessionStore::initialTimestamp(std::optional<double> currentStart)
@@ -247,7 +255,7 @@ double AnalyticsSessionStore::initialTimestamp(std::optional<double> currentStar
 	if (stored)
 		setAside(path, "it holds no date");
 	const double first = currentStart ? *currentStart : AnalyticsClock::now();
-	KeyedArchive::writeFile(path, ArchiveValue::date(first));
+	KeyedArchive::writeFile(forWriting(path), ArchiveValue::date(first));
 	return first;
 }
 
@@ -288,7 +296,7 @@ void AnalyticsSessionStore::writeCurrentSession(ArchiveValue record)
 {
 	std::lock_guard<std::recursive_mutex> lock(s_mutex);
 	record.set(JOURNAL_SEQUENCE_KEY, ArchiveValue::integer(static_cast<std::int64_t>(s_journalSequence)));
-	KeyedArchive::writeFile(currentSessionFilePath(), record);
+	KeyedArchive::writeFile(forWriting(currentSessionFilePath()), record);
 	const std::string journal = currentSessionJournalPath();
 	if (std::remove(journal.c_str()) != 0 && errno != ENOENT)
 		throw ArchiveError("Cannot remove " + journal + ": " + std::strerror(errno));
@@ -297,7 +305,7 @@ void AnalyticsSessionStore::writeCurrentSession(ArchiveValue record)
 void AnalyticsSessionStore::appendToCurrentSession(const ArchiveValue& change)
 {
 	std::lock_guard<std::recursive_mutex> lock(s_mutex);
-	AnalyticsSessionJournal::append(currentSessionJournalPath(), ++s_journalSequence, change);
+	AnalyticsSessionJournal::append(forWriting(currentSessionJournalPath()), ++s_journalSequence, change);
 }
 
 void AnalyticsSessionStore::removeCurrentSession()

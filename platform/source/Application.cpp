@@ -123,6 +123,11 @@ int Application::run(ApplicationDelegate& delegate)
 void Application::endObservers()
 {
 	NotificationCenter::defaultCenter().post(WILL_TERMINATE_NOTIFICATION);
+	finishBackgroundWork();
+}
+
+void Application::finishBackgroundWork()
+{
 	// Nothing waits for the answers any more: a lookup or upload in flight ends now, not at its
 	// time-out.
 	HttpFetch::AbortAll ending;

@@ -2,6 +2,20 @@
 
 namespace platform {
 
+BackgroundThreads::Hold::Hold(BackgroundThreads& threads) :
+	m_threads(threads)
+{
+	std::lock_guard<std::mutex> lock(m_threads.m_mutex);
+	++m_threads.m_holds;
+}
+
+BackgroundThreads::Hold::~Hold()
+{
+	std::lock_guard<std::mutex> lock(m_threads.m_mutex);
+	--m_threads.m_holds;
+	m_threads.m_released.notify_all();
+}
+
 BackgroundThreads& BackgroundThreads::shared()
 {
 	static BackgroundThreads threads;
@@ -19,7 +33,12 @@ void BackgroundThreads::run(std::function<void()> task)
 	auto worker = std::make_shared<Worker>();
 	std::lock_guard<std::mutex> lock(m_mutex);
 	m_workers.push_back(worker);
+	++m_unfinished;
 	worker->thread = std::thread([this, worker, task = std::move(task)] {
+		{
+			std::unique_lock<std::mutex> lock(m_mutex);
+			m_released.wait(lock, [this] { return m_holds == 0 || m_joining > 0; });
+		}
 		try
 		{
 			task();
@@ -29,6 +48,7 @@ void BackgroundThreads::run(std::function<void()> task)
 		}
 		std::lock_guard<std::mutex> lock(m_mutex);
 		worker->finished = true;
+		--m_unfinished;
 	});
 }
 
@@ -54,13 +74,21 @@ void BackgroundThreads::reapFinished()
 
 void BackgroundThreads::joinAll()
 {
+	{
+		std::lock_guard<std::mutex> lock(m_mutex);
+		++m_joining;
+		m_released.notify_all();
+	}
 	for (;;)
 	{
 		std::shared_ptr<Worker> worker;
 		{
 			std::lock_guard<std::mutex> lock(m_mutex);
 			if (m_workers.empty())
+			{
+				--m_joining;
 				return;
+			}
 			worker = m_workers.front();
 			m_workers.pop_front();
 		}
@@ -71,6 +99,12 @@ void BackgroundThreads::joinAll()
 		else
 			worker->thread.join();
 	}
+}
+
+size_t BackgroundThreads::unfinished()
+{
+	std::lock_guard<std::mutex> lock(m_mutex);
+	return m_unfinished;
 }
 
 } // platform

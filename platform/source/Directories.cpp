@@ -72,15 +72,18 @@ std::string userHome(const char* variable, const char* fallback)
 	return std::string(home && home[0] ? home : "/tmp") + fallback;
 }
 
-// The overriding path, or the application's directory under the XDG base; created.
-std::string userDirectory(const std::string State::*field, const char* variable, const char* fallback)
+// The overriding path, or the application's directory under the XDG base.
+std::string userPath(const std::string State::*field, const char* variable, const char* fallback)
 {
 	State& s = state();
-	std::string path;
-	{
-		std::lock_guard<std::mutex> lock(s.mutex);
-		path = (s.*field).empty() ? userHome(variable, fallback) + "/" + programName(s.program) : s.*field;
-	}
+	std::lock_guard<std::mutex> lock(s.mutex);
+	return (s.*field).empty() ? userHome(variable, fallback) + "/" + programName(s.program) : s.*field;
+}
+
+// userPath, created.
+std::string userDirectory(const std::string State::*field, const char* variable, const char* fallback)
+{
+	const std::string path = userPath(field, variable, fallback);
 	Directories::create(path);
 	return path;
 }
@@ -101,7 +104,14 @@ std::string Directories::documents()
 
 std::string Directories::library()
 {
-	return userDirectory(&State::library, "XDG_STATE_HOME", "/.local/state");
+	const std::string path = libraryPath();
+	create(path);
+	return path;
+}
+
+std::string Directories::libraryPath()
+{
+	return userPath(&State::library, "XDG_STATE_HOME", "/.local/state");
 }
 
 std::string Directories::caches()

@@ -1,4 +1,5 @@
 #include <platform/FileLoader.h>
+#include <io/FileOpening.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ const size_t CHUNK_BYTES = 16384;
 bool FileLoader::load(const std::string& path, std::string& bytes, int& error)
 {
 	bytes.clear();
-	const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	const int file = io::FileOpening::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 	if (file < 0)
 	{
 		error = errno;

@@ -5,6 +5,7 @@
 #include <agent/AnalyticsClock.h>
 #include <agent/AnalyticsSession.h>
 #include <agent/AnalyticsSessionUploader.h>
+#include <io/FileOpening.h>
 #include <platform/BackgroundThreads.h>
 #include <platform/Directories.h>
 #include <platform/LaunchOptions.h>
@@ -12,34 +13,24 @@
 #include <platform/UserDefaults.h>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
-#include <sys/resource.h>
 #include <unistd.h>
 
-// While it lives no file can be opened, as when the process has no descriptor free: the soft
-// limit of descriptors is the lowest free one.
+// While it lives no file can be opened, as when the process has no descriptor free: the opens of
+// the file layer fail with EMFILE. The process's limit stays as it is, so the other threads, the
+// sanitizers' checks and the libraries under the test keep their descriptors.
 class DescriptorsExhausted
 {
 public:
-	DescriptorsExhausted()
-	{
-		getrlimit(RLIMIT_NOFILE, &m_saved);
-		const int lowest = ::dup(STDERR_FILENO);
-		::close(lowest);
-		rlimit limited = m_saved;
-		limited.rlim_cur = static_cast<rlim_t>(lowest);
-		setrlimit(RLIMIT_NOFILE, &limited);
-	}
-	~DescriptorsExhausted() { setrlimit(RLIMIT_NOFILE, &m_saved); }
-	DescriptorsExhausted(const DescriptorsExhausted&) = delete;
-	DescriptorsExhausted& operator=(const DescriptorsExhausted&) = delete;
+	DescriptorsExhausted() : m_failure(EMFILE) {}
 
 private:
-	rlimit m_saved{};
+	io::FileOpening::Failure m_failure;
 };
 
 // Runs each task at once on the calling thread.

@@ -347,12 +347,13 @@ TEST(AppControllerRun, OldSystemsRunTheLoopOnAThreadThatAsksTheMainThread)
 	controller.didFinishLaunching();
 	controller.didBecomeActive();
 	EXPECT_FALSE(controller.useDisplayLink());
-	for (int i = 0; i < 10000 && count("update 3") < 3; ++i)
+	// However long the loop's thread takes on a loaded machine: a loop that never asks ends at the
+	// test's time-out.
+	while (count("update 3") < 3)
 	{
 		application->mainQueue().runPending();
 		std::this_thread::sleep_for(std::chrono::microseconds(100));
 	}
-	EXPECT_GE(count("update 3"), 3);
 	controller.willResignActive();
 	EXPECT_FALSE(controller.updating());
 	const int updates = count("update 3");

@@ -4,14 +4,12 @@
 #include "lua/ScriptRunner.h"
 #include <game/LuaResources.h>
 #include <gtest/gtest.h>
-#include <cstdlib>
 
 namespace
 {
 
 TEST(ResScript, LoadsDrawsAndPlaysEverythingThroughTheScriptTable)
 {
-	setenv("ALSOFT_DRIVERS", "null", 0);
 	HeadlessGL gl(64, 48);
 	ASSERT_TRUE(gl.complete());
 	TempDir dir;

@@ -2,7 +2,6 @@
 #include "audio/AudioTestData.h"
 #include <audio/AudioClipCursor.h>
 #include <lua/LuaException.h>
-#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -22,8 +21,6 @@ protected:
 
 	ResourcesAudio()
 	{
-		// No sound card needed: OpenAL's null device plays in real time (unless told otherwise).
-		setenv("ALSOFT_DRIVERS", "null", 0);
 		saveBytes("tone.wav", wav);
 	}
 

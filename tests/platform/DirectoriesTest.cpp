@@ -27,6 +27,9 @@ TEST(Directories, UserDirectoriesFollowTheirBaseOrOverrideAndAreCreated)
 	setenv("XDG_CACHE_HOME", "relative/is/ignored", 1);
 	setenv("HOME", (root + "/home").c_str(), 1);
 	Directories::setProgram("/opt/games/tilt");
+	// Naming the library folder makes none; library() makes it.
+	EXPECT_EQ(root + "/state/tilt", Directories::libraryPath());
+	EXPECT_FALSE(isDirectory(root + "/state/tilt"));
 	struct Case
 	{
 		std::string (*get)();

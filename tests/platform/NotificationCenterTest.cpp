@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <future>
+#include <stdexcept>
 
 using namespace platform;
 
@@ -43,15 +44,37 @@ TEST(BackgroundThreads, JoinAllWaitsForEveryTaskAndThoseTheyStart)
 {
 	BackgroundThreads threads;
 	std::atomic<int> done{0};
-	for (int i = 0; i < 4; ++i)
-		threads.run([&] {
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-			threads.run([&] { ++done; });
-			++done;
-		});
-	threads.run([] { throw std::runtime_error("dropped"); });
-	threads.joinAll();
+	{
+		// Every task is still to run when joinAll begins; those they start run at once.
+		const BackgroundThreads::Hold busy(threads);
+		for (int i = 0; i < 4; ++i)
+			threads.run([&] {
+				threads.run([&] { ++done; });
+				++done;
+			});
+		threads.run([] { throw std::runtime_error("dropped"); });
+		EXPECT_EQ(0, done);
+		EXPECT_EQ(5u, threads.unfinished());
+		threads.joinAll();
+	}
 	EXPECT_EQ(8, done);
+	EXPECT_EQ(0u, threads.unfinished());
+}
+
+TEST(BackgroundThreads, AHeldTaskRunsWhenTheHoldEnds)
+{
+	BackgroundThreads threads;
+	std::promise<void> ran;
+	std::future<void> running = ran.get_future();
+	{
+		const BackgroundThreads::Hold busy(threads);
+		threads.run([&] { ran.set_value(); });
+		EXPECT_EQ(std::future_status::timeout, running.wait_for(std::chrono::seconds(0)));
+		EXPECT_EQ(1u, threads.unfinished());
+	}
+	running.wait();
+	threads.joinAll();
+	EXPECT_EQ(0u, threads.unfinished());
 }
 
 namespace
@@ -86,10 +109,9 @@ TEST(Application, PostsTheLifecycleAfterTheDelegateAndJoinsTheBackgroundThreadsA
 	options.frames = 2;
 	auto application = Application::create(options);
 	Recording delegate(events);
-	BackgroundThreads::shared().run([&] {
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		finished = true;
-	});
+	// Still to run when the application ends.
+	const BackgroundThreads::Hold busy(BackgroundThreads::shared());
+	BackgroundThreads::shared().run([&] { finished = true; });
 	application->run(delegate);
 	EXPECT_TRUE(finished);
 	for (int token : tokens)

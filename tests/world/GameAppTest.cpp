@@ -6,6 +6,8 @@
 #include <io/FileInputStream.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <platform/BackgroundThreads.h>
+#include <platform/Directories.h>
 #include <pf/OrientationObserver.h>
 #include <world/FileKeys.h>
 #include <world/GameApp.h>
@@ -245,6 +247,23 @@ TEST_F(StartedGame, StartsWithoutABundleAndPublishesItsValues)
 		"if v == false and world.keyPressed[k] == false and world.keyReleased[k] == false then n = n + 1 end end return n end)()"));
 	EXPECT_TRUE(GameApp::s_scriptPath.isEmpty() && GameApp::s_imagePath.isEmpty() && GameApp::s_deviceModel.isEmpty());
 	EXPECT_FLOAT_EQ(1.0f, masterVolume(*app));
+}
+
+// The start begins the analytics upload and the rating prompt's count on background threads. Held
+// until the end begins, as on a busy machine, they are done when the end returns; and the upload,
+// which finds no server and writes nothing, leaves the library folder removed, as a test program
+// removes its folders as it ends.
+TEST_F(StartedGame, ItsEndWaitsForTheBackgroundWorkItsStartBeganWhichMakesNoFolder)
+{
+	platform::BackgroundThreads& threads = platform::BackgroundThreads::shared();
+	const platform::BackgroundThreads::Hold busy(threads);
+	std::unique_ptr<GameApp> app = start();
+	EXPECT_LT(0u, threads.unfinished());
+	const std::string library = platform::Directories::libraryPath();
+	std::filesystem::remove_all(library);
+	app.reset();
+	EXPECT_EQ(0u, threads.unfinished());
+	EXPECT_FALSE(std::filesystem::exists(library)) << library;
 }
 
 TEST_F(StartedGame, ADamagedBundleIndexIsLoggedWithItsFaultAndTheFilesAreReadDirectly)

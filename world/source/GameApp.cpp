@@ -161,6 +161,9 @@ void GameApp::start(gr::Context* context)
 void GameApp::release()
 {
 	GameAnalytics::endSession();
+	// The analytics upload and the rating prompt's count that the start began read and write the
+	// player's folders: they end before the game does, not when the process exits.
+	platform::Application::finishBackgroundWork();
 	delete m_gameCenter;
 	m_gameCenter = nullptr;
 	s_datapath = lang::String("");

@@ -14,7 +14,8 @@
 // session. Class operations only; one lock orders every change of the files. Archives are replaced
 // whole and atomically; the journal only grows, by appends, until the next archive of the current
 // record removes it. A file under the older name without the leading dot is used for as long as it
-// exists.
+// exists. Reading makes no folder: a library directory that is not there holds no files, and the
+// first write makes it.
 // A file that was read and did not decode is set aside and the store goes on without it; a file
 // that cannot be opened or read (platform::ArchiveUnreadable) is left where it is and the operation
 // fails, to be tried again later.

@@ -60,6 +60,9 @@ public:
 	static Application* shared();
 	// The key names that input can carry.
 	static const std::vector<std::string>& keyNames();
+	// Ends the HTTP transfers in flight and joins the shared background threads: the last step of
+	// an application's end, and of a game's made without one, before either returns.
+	static void finishBackgroundWork();
 
 	virtual ~Application();
 	Application(const Application&) = delete;
@@ -153,8 +156,7 @@ protected:
 	void refreshDisplay();
 
 private:
-	// Posts the termination notification and joins the shared background threads, ending the
-	// HTTP transfers they wait for.
+	// Posts the termination notification, then finishBackgroundWork.
 	void endObservers();
 	// Puts the first waiting alert on the screen.
 	void presentNextAlert();

@@ -16,6 +16,9 @@ public:
 	static std::string documents();
 	// $XDG_STATE_HOME/<name> (else ~/.local/state/<name>) unless overridden; created on first use.
 	static std::string library();
+	// The path library() gives, without making the folder: for readers, which find nothing in a
+	// folder that is not there and so have no cause to make one.
+	static std::string libraryPath();
 	// $XDG_CACHE_HOME/<name> (else ~/.cache/<name>) unless overridden; created on first use.
 	static std::string caches();
 	// The executable's directory unless overridden.

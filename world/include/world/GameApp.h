@@ -20,7 +20,8 @@ class GameLua;
  * world and its scripts at construction, drives one frame per update and feeds keys, the wheel,
  * the pointer and activation into the scripts' tables. Created by framework::init and deleted by
  * the application shell at termination; owns everything it builds, borrows the OS interface and
- * the rendering device. A failing start-up step releases what was built and rethrows.
+ * the rendering device. A failing start-up step releases what was built and rethrows. Its end
+ * waits for the background work its start began (the analytics upload, the rating prompt's count).
  */
 class GameApp : public framework::App
 {

@@ -1,5 +1,6 @@
 #include <io/FileReplacement.h>
 #include <io/FileNotFoundException.h>
+#include <io/FileOpening.h>
 #include <lang/Debug.h>
 #include <atomic>
 #include <cerrno>
@@ -93,7 +94,7 @@ bool isAt(int fd, const char* path)
 // Files that cannot be opened or locked here are kept.
 void removeIfLeftBehind(const std::string& path)
 {
-	const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	const int fd = FileOpening::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0)
 		return;
 	struct stat status;
@@ -120,7 +121,7 @@ void removeLeftBehind(const lang::String& directory, const std::string& prefix, 
 // or -1 with errno set; EAGAIN when a clean-up took the file for left behind before it was locked.
 int createLocked(const lang::String& temporaryName)
 {
-	const int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+	const int fd = FileOpening::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 	if (fd < 0)
 		return -1;
 	// A file system without locks keeps the file unlocked: a clean-up there cannot lock it either
@@ -167,7 +168,7 @@ lang::String directoryOf(const lang::String& name)
 // file systems that cannot sync a directory (EINVAL) keep their entries as well as they can.
 int syncDirectory(const lang::String& directory)
 {
-	const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	const int fd = FileOpening::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fd < 0)
 		return errno;
 	const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
