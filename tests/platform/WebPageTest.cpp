@@ -215,6 +215,50 @@ TEST_F(WebPageTest, DrawsAtItsScaleWhatItLaysOutInPoints)
 	EXPECT_NE(std::string::npos, recorder.navigations.back().url.find("tapped.html")) << recorder.navigations.back().url;
 }
 
+// A finished page settles once its first picture with anything in it has come, however long the
+// machine takes to deliver it (here: no pump for longer than the engine usually needs), and a page
+// that lays out nothing settles without one. Each load is looked at as it finishes, in the
+// delegate's call; those finished before their picture came show the wait.
+TEST_F(WebPageTest, SettlesOnceItsPictureHasComeHoweverLongThatTakes)
+{
+	struct Late : Recorder
+	{
+		WebPage* page = nullptr;
+		int unpaintedFinishes = 0;
+		void didFinishLoad() override
+		{
+			Recorder::didFinishLoad();
+			if (!page || painted(page->frame()))
+				return;
+			++unpaintedFinishes;
+			std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+			EXPECT_TRUE(page->settling());
+		}
+		static bool painted(const WebPage::Frame& frame)
+		{
+			for (size_t alpha = 3; alpha < frame.pixels.size(); alpha += 4)
+				if (frame.pixels[alpha])
+					return true;
+			return false;
+		}
+	} recorder;
+	const std::string coloured = write("coloured.html", "<html><body style='margin:0;background:#336699'></body></html>");
+	for (int load = 0; load < 5 && recorder.unpaintedFinishes < 2; ++load)
+	{
+		WebPage page(200, 100, recorder);
+		recorder.page = &page;
+		ASSERT_TRUE(WebPageFolder::load(page, recorder, coloured));
+		ASSERT_TRUE(pumpUntil([&] { return !page.settling(); }));
+		EXPECT_EQ(0xff336699u, pixel(page.frame(), 10, 10));
+		recorder.page = nullptr;
+	}
+	EXPECT_GT(recorder.unpaintedFinishes, 0);
+
+	WebPage page(200, 100, recorder);
+	ASSERT_TRUE(WebPageFolder::load(page, recorder, write("nothing.html", "<html><body><div></div></body></html>")));
+	EXPECT_TRUE(pumpUntil([&] { return !page.settling(); }));
+}
+
 // The owner reads the title by script once the page has loaded, also when the page's own script
 // set it; values other than text come as text, and no value as "".
 TEST_F(WebPageTest, EvaluatesScriptsToText)

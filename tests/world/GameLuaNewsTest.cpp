@@ -30,7 +30,7 @@ class GameLuaNewsTest : public NewsPlatform, public WorldFixture
 protected:
 	GameLuaNewsTest()
 	{
-		// Pages that show something: a page that shows nothing is waited for a while for its picture.
+		// Pages that show something, whose pictures a settled page has.
 		std::ofstream(files.dataFile("news.html")) << "<html><head><title>Nelma News [hjsdu]</title></head><body>News</body></html>";
 		std::ofstream(files.dataFile("other.html")) << "<html><head><title>Nelma News</title></head><body>Other</body></html>";
 	}

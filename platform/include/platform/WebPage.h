@@ -3,7 +3,6 @@
 
 #include <platform/Touch.h>
 #include <platform/WebPageDelegate.h>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,8 +42,6 @@ public:
 	// (microseconds).
 	static constexpr int PUMP_ITERATIONS = 64;
 	static constexpr int64_t PUMP_BUDGET_MICROSECONDS = 4000;
-	// How long a finished page may take to send its first picture with anything in it.
-	static constexpr std::chrono::seconds PAINT_PATIENCE{1};
 	// The most pixels a point a page is drawn at.
 	static constexpr float MAX_SCALE = 8;
 
@@ -77,8 +74,9 @@ public:
 	const Frame& frame() const { return m_frame; }
 	// From a load's start until it finished or failed.
 	bool loading() const { return m_loading; }
-	// While a load is under way, a finished load has not yet sent a picture with anything in it (for
-	// at most PAINT_PATIENCE: a page may show nothing), or a script's answer is still to come.
+	// While a load is under way, a finished load that lays out something to show has not yet sent a
+	// picture with anything in it (however long the machine takes to paint it; the page itself is
+	// asked, since a page may show nothing), or a script's answer is still to come.
 	bool settling() const;
 	// Whether any live page is settling.
 	static bool anySettling();
@@ -101,6 +99,8 @@ private:
 	// A load that the engine, which could not start, fails.
 	void failLater();
 	void deliverDeferred();
+	// Asks the page whether it lays out anything to show; the first picture is awaited unless not.
+	void askWhetherAnythingShows();
 	// Lets the engine send the next picture; once a pump at most.
 	void completeFrame();
 	void dispatchPointer(uint32_t type, float x, float y, uint32_t button, uint32_t state, uint32_t modifiers);
@@ -119,7 +119,8 @@ private:
 	bool m_frameOwed = false;
 	bool m_pictureAwaited = false;
 	bool m_paintedSinceCommit = false;
-	std::chrono::steady_clock::time_point m_finishedAt;
+	// Counts the loads started, so that the answer about an older load's picture is not taken.
+	uint64_t m_loadSerial = 0;
 	int m_scriptsInFlight = 0;
 	// Null when the engine could not start. The view owns the surface; the surface outlives the
 	// page when the engine still holds the view.

@@ -44,6 +44,21 @@ const char* terminationReason(WebKitWebProcessTerminationReason reason)
 	}
 }
 
+// True when the page has a background, or an element or text of some size, that its picture will
+// show; false when it lays out nothing. The body's own box is no measure: without a doctype it
+// fills the page.
+const char* const ANYTHING_SHOWS = "(function () {"
+	"var root = document.documentElement, body = document.body;"
+	"if (!root) return false;"
+	"var coloured = function (e) { var s = getComputedStyle(e);"
+	" return s.backgroundColor !== 'rgba(0, 0, 0, 0)' || s.backgroundImage !== 'none'; };"
+	"var sized = function (e) { var r = e.getBoundingClientRect(); return r.width > 0 && r.height > 0; };"
+	"if (coloured(root) || (body && coloured(body))) return true;"
+	"if (!body) return false;"
+	"var content = document.createRange(); content.selectNodeContents(body);"
+	"return sized(content) || Array.prototype.some.call(body.getElementsByTagName('*'), sized);"
+	"})()";
+
 // A script evaluation in flight: its answer goes to done while the page lives.
 struct ScriptRequest
 {
@@ -70,6 +85,8 @@ struct WebPage::Callbacks
 		{
 			page.m_requested = false;
 			page.m_loading = true;
+			page.m_pictureAwaited = false;
+			++page.m_loadSerial;
 			page.m_delegate.didStartLoad();
 		}
 		else if (event == WEBKIT_LOAD_COMMITTED)
@@ -82,9 +99,9 @@ struct WebPage::Callbacks
 			if (failed || !page.m_loading)
 				return;
 			page.m_loading = false;
-			// The page's picture may come before or after its finish.
-			page.m_pictureAwaited = !page.m_paintedSinceCommit;
-			page.m_finishedAt = std::chrono::steady_clock::now();
+			// The page's picture may come before or after its finish, and on a loaded machine long after.
+			if (!page.m_paintedSinceCommit)
+				page.askWhetherAnythingShows();
 			page.m_delegate.didFinishLoad();
 		}
 	}
@@ -332,8 +349,16 @@ int WebPage::side(int points) const
 
 bool WebPage::settling() const
 {
-	return m_loading || m_scriptsInFlight > 0 ||
-		(m_pictureAwaited && std::chrono::steady_clock::now() - m_finishedAt < PAINT_PATIENCE);
+	return m_loading || m_scriptsInFlight > 0 || m_pictureAwaited;
+}
+
+void WebPage::askWhetherAnythingShows()
+{
+	m_pictureAwaited = true;
+	evaluateScript(ANYTHING_SHOWS, [this, load = m_loadSerial](const std::string& answer) {
+		if (load == m_loadSerial && answer != "true")
+			m_pictureAwaited = false;
+	});
 }
 
 bool WebPage::anySettling()
