@@ -590,10 +590,16 @@ class VirtualDisplay:
 
 
 # Tries of display_gone, each with the X server ended a little later after the leaderboard box
-# came up (seconds), and how long the game may take to end after it.
+# came up (seconds). The game's own watch ends a game that has not ended 3 s after its display:
+# its line comes within DISPLAY_GONE_DECIDED of the end, or the game ended by itself before. How
+# long the system then takes to tear a process down is not the game's: a sanitized process beside
+# a loaded machine's other work took from 2 to over 7 s after the watch's call, so that only a
+# game that never ends fails after DISPLAY_GONE_ENDED.
 DISPLAY_GONE_TRIES = 10
 DISPLAY_GONE_STAGGER = 0.05
-DISPLAY_GONE_WITHIN = 10
+DISPLAY_GONE_WATCH_LINE = "The display went away and the application did not end: it is ended"
+DISPLAY_GONE_DECIDED = 6
+DISPLAY_GONE_ENDED = 60
 # What the sanitizers print for a memory fault they catch, which they end with exit code 1.
 MEMORY_FAULTS = ["ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"]
 
@@ -611,7 +617,9 @@ def display_gone(case):
             environment = dict(os.environ, GAME_LOG="1", DISPLAY=display.name)
             game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment)
             lines = []
-            reader = threading.Thread(target=lambda: lines.extend(line.decode("utf-8", "replace") for line in game.stdout))
+            # Each line with the moment it came.
+            reader = threading.Thread(target=lambda: lines.extend((time.monotonic(), line.decode("utf-8", "replace"))
+                                                                  for line in game.stdout))
             reader.start()
             for _ in range(600):
                 if os.path.exists(shown) or game.poll() is not None:
@@ -620,18 +628,21 @@ def display_gone(case):
             time.sleep(attempt * DISPLAY_GONE_STAGGER)
             running = game.poll() is None
             display.end()
-            ended = time.monotonic()
+            gone = time.monotonic()
             try:
-                code = game.wait(DISPLAY_GONE_WITHIN)
+                code = game.wait(DISPLAY_GONE_ENDED)
             except subprocess.TimeoutExpired:
                 game.kill()
                 code = None
-            ended = time.monotonic() - ended
+            ended = time.monotonic() - gone
         reader.join()
-        log = "".join(lines)
+        log = "".join(text for _, text in lines)
         case.keep_log(log)
         expect(running and os.path.exists(shown), f"try {attempt}: the leaderboard box never came up (exit code {code})", log)
-        expect(code is not None, f"try {attempt}: the game still ran {DISPLAY_GONE_WITHIN} s after its display went away", log)
+        expect(code is not None, f"try {attempt}: the game still ran {DISPLAY_GONE_ENDED} s after its display went away", log)
+        watched = [at - gone for at, text in lines if text.startswith(DISPLAY_GONE_WATCH_LINE)]
+        expect(all(after < DISPLAY_GONE_DECIDED for after in watched),
+               f"try {attempt}: the game's watch ended it {watched[0] if watched else 0:.2f} s after its display went away", log)
         expect(code >= 0, f"try {attempt}: the game ended by signal {signal.Signals(-code).name if code < 0 else ''}", log)
         expect(code != 0, f"try {attempt}: the game ended as if nothing had happened", log)
         for fault in MEMORY_FAULTS:

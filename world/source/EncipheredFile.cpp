@@ -20,8 +20,16 @@ constexpr int SAVE_BYTES = 64 * 1024 * 1024;
 // thousand levels, takes under a megabyte, and comparing or joining strings of this size takes
 // well under a millisecond.
 constexpr int SAVE_BLOCK_BYTES = 4 * 1024 * 1024;
-// The processor time a save's text may take, however its compiling and its instructions spend it.
-constexpr int SAVE_MILLISECONDS = 1000;
+// The processor time a save's text may take, however its compiling and its instructions spend it:
+// a second of the game as it ships, in which the largest save the game writes reads in about a
+// tenth. The sanitizers' checks make the same reading take several times the processor time, and
+// a loaded machine's contention for caches more, so that there the same work has four.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int CHECKED_BUILD_SLOWDOWN = 4;
+#else
+constexpr int CHECKED_BUILD_SLOWDOWN = 1;
+#endif
+constexpr int SAVE_MILLISECONDS = 1000 * CHECKED_BUILD_SLOWDOWN;
 
 // Lua-table text as the game's files hold it: no indent, no commas after the values.
 constexpr int TEXT_INDENT = 0;

@@ -23,8 +23,9 @@ public:
 	static_assert(MAX_SAVE_BYTES % platform::Aes256Cbc::BLOCK_BYTES == 0, "a save's limit is whole blocks");
 	// What the text of a player's save may take while it compiles and runs into its table:
 	// hundreds of times what a save of every level needs, and a second of the reading thread's
-	// processor time, so that one that never ends, whose few instructions each take long, or whose
-	// strings hold the compiler, stops within it, and one that the machine holds does not.
+	// processor time (four in the sanitizers' builds, which spend that much more on the same work),
+	// so that one that never ends, whose few instructions each take long, or whose strings hold the
+	// compiler, stops within it, and one that the machine holds does not.
 	static const lua::LuaTable::Budget SAVE_BUDGET;
 
 	// Writes table as the Lua-table text that the game's files hold and a save runs back into a
