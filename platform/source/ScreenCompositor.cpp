@@ -1,10 +1,8 @@
 #include "ScreenCompositor.h"
-#include "FramebufferFunctions.h"
-#include "GLFence.h"
-#include "KeptDrawState.h"
 #include <platform/views/Screen.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -12,221 +10,30 @@
 
 namespace platform {
 
-ScreenCompositor::~ScreenCompositor()
-{
-	if (m_framebuffer)
-		framebuffers().remove(1, &m_framebuffer);
-	if (m_texture)
-		glDeleteTextures(1, &m_texture);
-	for (unsigned texture : m_opaqueTextures)
-		if (texture)
-			glDeleteTextures(1, &texture);
-}
+namespace {
 
-unsigned ScreenCompositor::makeTexture()
+// Whether every pixel of the part of the screen's picture is opaque.
+bool opaqueThroughout(const Screen& screen, const Rect& part)
 {
-	unsigned texture = 0;
-	glGenTextures(1, &texture);
-	glBindTexture(GL_TEXTURE_2D, texture);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-	return texture;
-}
-
-bool ScreenCompositor::paint(Screen& screen, bool pictureRgba8)
-{
-	Rect painted;
-	try
-	{
-		painted = screen.paint();
-	}
-	catch (const std::runtime_error& failure)
-	{
-		static bool told = false;
-		if (!told)
-			std::fprintf(stderr, "The views over the game cannot be drawn: %s\n", failure.what());
-		told = true;
-		return false;
-	}
-	if (!m_texture)
-	{
-		m_texture = makeTexture();
-		glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, screen.width(), screen.height(), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-			screen.pixels());
-	}
-	else if (!painted.isEmpty())
-		upload(screen, static_cast<int>(painted.x), static_cast<int>(painted.y), static_cast<int>(painted.width),
-			static_cast<int>(painted.height));
-	const Rect shown = screen.contentBounds();
-	if (!shown.isEmpty() && (!painted.isEmpty() || shown != m_opaqueArea || pictureRgba8 != m_opaqueRgba8))
-		convertOpaque(screen, shown, pictureRgba8);
-	return true;
-}
-
-bool ScreenCompositor::layOpaque(Screen& screen, bool pictureRgba8)
-{
-	if (!screen.visible())
-		return true;
-	if (m_writeIsFree)
-		return false;
-	// The game's own texture binding and unpacking stay as its context's shadow of them says.
-	GLint boundTexture = 0, unpackAlignment = 4;
-	glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
-	glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-	const bool painted = paint(screen, pictureRgba8);
-	if (painted && !m_opaque.empty() && !m_opaqueUploaded)
-	{
-		// Into the texture the last frame's copy did not come from, which may still be drawing.
-		m_opaqueIndex ^= 1;
-		if (!m_opaqueTextures[m_opaqueIndex])
-			m_opaqueTextures[m_opaqueIndex] = makeTexture();
-		glBindTexture(GL_TEXTURE_2D, m_opaqueTextures[m_opaqueIndex]);
-		glPixelStorei(GL_UNPACK_ALIGNMENT, pictureRgba8 ? 4 : 2);
-		glTexImage2D(GL_TEXTURE_2D, 0, pictureRgba8 ? GL_RGBA : GL_RGB, static_cast<int>(m_opaqueArea.width),
-			static_cast<int>(m_opaqueArea.height), 0, pictureRgba8 ? GL_RGBA : GL_RGB,
-			pictureRgba8 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5, m_opaque.data());
-		m_opaqueUploaded = true;
-	}
-	glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
-	glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-	if (!painted || screen.contentBounds().isEmpty())
-		return true;
-	if (m_opaque.empty())
-		return false;
-	const KeptDrawState kept;
-	// The copy's rows already run bottom to top, as the picture's.
-	const GLfloat texcoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
-	drawQuad(m_opaqueTextures[m_opaqueIndex], texcoords, m_opaqueArea, screen.width(), screen.height());
-	return true;
-}
-
-void ScreenCompositor::pictureFlushed(const Screen& screen)
-{
-	if (screen.visible())
-		m_writeIsFree = GLFence().passed();
-}
-
-void ScreenCompositor::composite(Screen& screen, unsigned pictureTexture, bool pictureRgba8)
-{
-	GLint unpackAlignment = 4;
-	glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-	const bool painted = paint(screen, pictureRgba8);
-	glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-	if (!painted || screen.contentBounds().isEmpty())
-		return;
-	if (m_opaque.empty())
-		blend(screen, pictureTexture);
-	else
-		write(screen, pictureTexture, pictureRgba8);
-}
-
-void ScreenCompositor::write(const Screen& screen, unsigned pictureTexture, bool pictureRgba8)
-{
-	glBindTexture(GL_TEXTURE_2D, pictureTexture);
-	glPixelStorei(GL_UNPACK_ALIGNMENT, pictureRgba8 ? 4 : 2);
-	glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<int>(m_opaqueArea.x), screen.height() - static_cast<int>(m_opaqueArea.maxY()),
-		static_cast<int>(m_opaqueArea.width), static_cast<int>(m_opaqueArea.height), pictureRgba8 ? GL_RGBA : GL_RGB,
-		pictureRgba8 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5, m_opaque.data());
-	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-	glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void ScreenCompositor::blend(const Screen& screen, unsigned pictureTexture)
-{
-	const int width = screen.width();
-	const int height = screen.height();
-	const Rect shown = screen.contentBounds();
-	if (!m_framebuffer)
-		framebuffers().gen(1, &m_framebuffer);
-	framebuffers().bind(GL_FRAMEBUFFER_OES, m_framebuffer);
-	framebuffers().attach(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, pictureTexture, 0);
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	glEnable(GL_TEXTURE_2D);
-	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-	glEnable(GL_BLEND);
-	// The views' picture is premultiplied.
-	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-	// The picture's rows run bottom to top, the views' top to bottom.
-	const float left = shown.x / width, right = shown.maxX() / width;
-	const float top = shown.y / height, bottom = shown.maxY() / height;
-	const GLfloat texcoords[] = {left, top, right, top, left, bottom, right, bottom};
-	glEnableClientState(GL_VERTEX_ARRAY);
-	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-	drawQuad(m_texture, texcoords, shown, width, height);
-	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-	glDisableClientState(GL_VERTEX_ARRAY);
-	glDisable(GL_BLEND);
-	framebuffers().bind(GL_FRAMEBUFFER_OES, 0);
-}
-
-void ScreenCompositor::convertOpaque(const Screen& screen, const Rect& shown, bool pictureRgba8)
-{
-	m_opaque.clear();
-	m_opaqueUploaded = false;
-	m_opaqueArea = shown;
-	m_opaqueRgba8 = pictureRgba8;
 	if (!screen.pixels())
-		return;
-	const int left = static_cast<int>(shown.x), top = static_cast<int>(shown.y);
-	const int width = static_cast<int>(shown.width), height = static_cast<int>(shown.height);
+		return false;
+	const int left = static_cast<int>(part.x), top = static_cast<int>(part.y);
+	const int width = static_cast<int>(part.width), height = static_cast<int>(part.height);
 	for (int y = top; y < top + height; ++y)
 	{
+		// The views' pixels lie blue, green, red, alpha in memory.
 		const uint8_t* row = screen.pixels() + static_cast<size_t>(y) * screen.stride() + left * 4;
 		for (int x = 0; x < width; ++x)
 			if (row[x * 4 + 3] != 255)
-				return;
+				return false;
 	}
-	const size_t pixelBytes = pictureRgba8 ? 4 : 2;
-	m_opaque.resize(static_cast<size_t>(width) * height * pixelBytes);
-	for (int y = 0; y < height; ++y)
-	{
-		// The picture's rows run bottom to top.
-		const uint8_t* from = screen.pixels() + static_cast<size_t>(top + height - 1 - y) * screen.stride() + left * 4;
-		uint8_t* to = &m_opaque[static_cast<size_t>(y) * width * pixelBytes];
-		for (int x = 0; x < width; ++x, from += 4)
-		{
-			// The views' pixels lie blue, green, red, alpha in memory.
-			if (pictureRgba8)
-			{
-				to[x * 4] = from[2];
-				to[x * 4 + 1] = from[1];
-				to[x * 4 + 2] = from[0];
-				to[x * 4 + 3] = 255;
-			}
-			else
-			{
-				// Rounded to the nearest level, as the GL turns a drawn colour into 5-6-5.
-				const unsigned red = (from[2] * 31u + 127) / 255, green = (from[1] * 63u + 127) / 255, blue = (from[0] * 31u + 127) / 255;
-				const uint16_t rgb = static_cast<uint16_t>(red << 11 | green << 5 | blue);
-				std::memcpy(to + x * 2, &rgb, 2);
-			}
-		}
-	}
+	return true;
 }
 
-void ScreenCompositor::drawQuad(unsigned texture, const float texcoords[8], const Rect& shown, int width, int height)
+void upload(const Screen& screen, const Rect& painted)
 {
-	glViewport(0, 0, width, height);
-	glBindTexture(GL_TEXTURE_2D, texture);
-	const float left = shown.x / width, right = shown.maxX() / width;
-	const float top = shown.y / height, bottom = shown.maxY() / height;
-	const GLfloat positions[] = {2 * left - 1, 1 - 2 * top, 2 * right - 1, 1 - 2 * top,
-		2 * left - 1, 1 - 2 * bottom, 2 * right - 1, 1 - 2 * bottom};
-	glVertexPointer(2, GL_FLOAT, 0, positions);
-	glTexCoordPointer(2, GL_FLOAT, 0, texcoords);
-	glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-}
-
-void ScreenCompositor::upload(const Screen& screen, int x, int y, int width, int height)
-{
-	glBindTexture(GL_TEXTURE_2D, m_texture);
+	const int x = static_cast<int>(painted.x), y = static_cast<int>(painted.y);
+	const int width = static_cast<int>(painted.width), height = static_cast<int>(painted.height);
 	const int stride = screen.stride();
 	if (x == 0 && width == screen.width())
 	{
@@ -239,6 +46,129 @@ void ScreenCompositor::upload(const Screen& screen, int x, int y, int width, int
 		std::memcpy(&part[static_cast<size_t>(row) * width * 4], screen.pixels() + static_cast<size_t>(y + row) * stride + x * 4,
 			static_cast<size_t>(width) * 4);
 	glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, part.data());
+}
+
+} // namespace
+
+ScreenCompositor::~ScreenCompositor()
+{
+	if (m_texture)
+		glDeleteTextures(1, &m_texture);
+}
+
+void ScreenCompositor::update(Screen& screen)
+{
+	if (!screen.visible())
+		return;
+	Rect painted;
+	try
+	{
+		painted = screen.paint();
+	}
+	catch (const std::runtime_error& failure)
+	{
+		static bool told = false;
+		if (!told)
+			std::fprintf(stderr, "The views over the game cannot be drawn: %s\n", failure.what());
+		told = true;
+		m_painted = false;
+		return;
+	}
+	const Rect shown = screen.contentBounds();
+	if (m_painted && painted.isEmpty() && shown == m_shownArea)
+		return;
+	GLint boundTexture = 0, unpackAlignment = 4;
+	glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+	glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+	if (!m_texture)
+	{
+		glGenTextures(1, &m_texture);
+		glBindTexture(GL_TEXTURE_2D, m_texture);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, screen.width(), screen.height(), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+			screen.pixels());
+	}
+	else if (!painted.isEmpty())
+	{
+		glBindTexture(GL_TEXTURE_2D, m_texture);
+		upload(screen, painted);
+	}
+	glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+	glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+	m_painted = true;
+	m_shownArea = shown;
+	m_opaque = !shown.isEmpty() && opaqueThroughout(screen, shown);
+}
+
+bool ScreenCompositor::showing(const Screen& screen) const
+{
+	return m_painted && screen.visible() && !m_shownArea.isEmpty();
+}
+
+void ScreenCompositor::present(const Screen& screen, unsigned pictureTexture, const Placement& placement) const
+{
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glEnable(GL_TEXTURE_2D);
+	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+	glEnableClientState(GL_VERTEX_ARRAY);
+	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+	glDisable(GL_BLEND);
+	drawQuad(pictureTexture, placement.positions, placement.texcoords, placement.smooth);
+	if (showing(screen))
+		lay(screen, placement);
+	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+	glDisableClientState(GL_VERTEX_ARRAY);
+	glDisable(GL_BLEND);
+	glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void ScreenCompositor::lay(const Screen& screen, const Placement& placement) const
+{
+	// The picture's placement is affine in its texture coordinates: from three corners, a point
+	// (u, v) of the picture lies at p0 + a (p1 - p0) + b (p2 - p0), where (u, v) - t0 = a (t1 - t0) + b (t2 - t0).
+	const float* t = placement.texcoords;
+	const float* p = placement.positions;
+	const float u1 = t[2] - t[0], v1 = t[3] - t[1], u2 = t[4] - t[0], v2 = t[5] - t[1];
+	const float determinant = u1 * v2 - u2 * v1;
+	if (determinant == 0)
+		return;
+	const auto place = [&](float u, float v, float* position) {
+		const float du = u - t[0], dv = v - t[1];
+		const float a = (du * v2 - u2 * dv) / determinant, b = (u1 * dv - du * v1) / determinant;
+		position[0] = p[0] + a * (p[2] - p[0]) + b * (p[4] - p[0]);
+		position[1] = p[1] + a * (p[3] - p[1]) + b * (p[5] - p[1]);
+	};
+	const float width = static_cast<float>(screen.width()), height = static_cast<float>(screen.height());
+	const float left = m_shownArea.x / width, right = m_shownArea.maxX() / width;
+	const float top = m_shownArea.y / height, bottom = m_shownArea.maxY() / height;
+	// The views' rows run top to bottom, the picture's bottom to top.
+	const GLfloat texcoords[] = {left, top, right, top, left, bottom, right, bottom};
+	GLfloat positions[8];
+	for (int corner = 0; corner < 4; ++corner)
+		place(texcoords[corner * 2], 1 - texcoords[corner * 2 + 1], &positions[corner * 2]);
+	if (!m_opaque)
+	{
+		glEnable(GL_BLEND);
+		// The views' picture is premultiplied.
+		glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+	}
+	drawQuad(m_texture, positions, texcoords, placement.smooth);
+}
+
+void ScreenCompositor::drawQuad(unsigned texture, const float positions[8], const float texcoords[8], bool smooth)
+{
+	glBindTexture(GL_TEXTURE_2D, texture);
+	const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+	glVertexPointer(2, GL_FLOAT, 0, positions);
+	glTexCoordPointer(2, GL_FLOAT, 0, texcoords);
+	glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 } // platform

@@ -177,12 +177,12 @@ TEST(Alerts, AnAlertIsLaidOverThePresentedPicture)
 	EXPECT_EQ(panelBlue, picture.at(static_cast<int>(done.centre().x), static_cast<int>(done.y) - 3));
 }
 
-// Views that are opaque throughout are laid into the picture as they are, in either of its formats,
-// rows the right way up, every pixel the view's own as the format rounds it (text's smoothed edges
-// give them many colours), whether written into a finished picture or drawn behind the game's
-// drawing, the second time from the copy uploaded the first; once one of them fades they are
-// blended again.
-TEST(Alerts, OpaqueViewsAreLaidIntoThePictureAsTheyAre)
+// Views that are opaque throughout are laid over the picture as they are, at 8 bits a channel in
+// either of its formats, rows the right way up, every pixel the view's own (text's smoothed edges
+// give them many colours), the first time and from the kept texture after; once one of them fades
+// they are blended. The game's picture itself never holds them: an idle view costs its frame
+// nothing.
+TEST(Alerts, ViewsAreLaidOverThePictureAsTheyAreAndNeverIntoIt)
 {
 	for (const bool rgba8 : {true, false})
 	{
@@ -202,30 +202,20 @@ TEST(Alerts, OpaqueViewsAreLaidIntoThePictureAsTheyAre)
 		label->setTextColor(Color{0.1f, 0.2f, 0.7f, 1});
 		view->addSubview(label);
 		application.screen().mainWindow().addSubview(view);
-		// A channel as the picture's format keeps it: rounded to 5 or 6 bits, read back widened.
-		const auto kept = [rgba8](int channel, int bits) {
-			if (rgba8)
-				return channel;
-			const int levels = (1 << bits) - 1;
-			const int level = (channel * levels + 127) / 255;
-			return level << (8 - bits) | level >> (2 * bits - 8);
-		};
 		for (int time = 0; time < 3; ++time)
 		{
-			if (time == 0)
-				picture.composite(1, 0, 0);
-			else
-				picture.present(1, 0, 0);
+			picture.present(1, 0, 0);
 			EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(99, 199));
 			EXPECT_EQ((Pixel{0, 0, 255, 255}), picture.at(104, 204));
 			EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.at(400, 320));
+			EXPECT_EQ((Pixel{255, 0, 0, 255}), picture.drawnAt(104, 204));
 			size_t differing = 0, colours = 0;
 			Pixel last;
 			for (int y = static_cast<int>(frame.y); y < static_cast<int>(frame.maxY()); ++y)
 				for (int x = static_cast<int>(frame.x); x < static_cast<int>(frame.maxX()); ++x)
 				{
 					const Pixel view = pixelAt(application.screen(), x, y);
-					differing += !(Pixel{kept(view.r, 5), kept(view.g, 6), kept(view.b, 5), 255} == picture.at(x, y));
+					differing += !(view == picture.at(x, y));
 					colours += !(view == last);
 					last = view;
 				}
@@ -235,7 +225,6 @@ TEST(Alerts, OpaqueViewsAreLaidIntoThePictureAsTheyAre)
 
 		view->setAlpha(0.5f);
 		picture.present(1, 0, 0);
-		// Five or six bits a channel are a step of up to 8 levels in eight.
-		EXPECT_TRUE(near(Pixel{128, 127, 0, 255}, picture.at(150, 235), rgba8 ? 2 : 8)) << picture.at(150, 235);
+		EXPECT_TRUE(near(Pixel{128, 127, 0, 255}, picture.at(150, 235))) << picture.at(150, 235);
 	}
 }

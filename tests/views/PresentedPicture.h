@@ -2,7 +2,6 @@
 #define TESTS_VIEWS_PRESENTEDPICTURE_H
 
 #include "ViewPixels.h"
-#include "ScreenCompositor.h"
 #include "headless/HeadlessDrawable.h"
 #include <platform/Application.h>
 #include <platform/HeadlessApplication.h>
@@ -13,19 +12,16 @@
 #include <vector>
 
 // A game's picture as the headless drawable presents it: a texture of the screen's size in 8-bit
-// RGBA or RGB 5-6-5, cleared to a colour, presented with the views of the application's screen laid
-// over it (or laid over by a compositor of its own) and read back. Owns its GL objects and the
-// drawable's context, current while it lives; borrows the application.
+// RGBA or RGB 5-6-5, cleared to a colour, presented and read back with the views of the
+// application's screen laid over it. Owns its GL objects and the drawable's context, current while
+// it lives.
 class PresentedPicture
 {
 public:
 	PresentedPicture(platform::HeadlessApplication& application, bool rgba8) :
-		m_application(application),
-		m_rgba8(rgba8),
 		m_context(application.createGLContext()),
 		m_drawable(static_cast<platform::HeadlessDrawable&>(*m_context))
 	{
-		m_drawable.setDrawableRgba8(rgba8);
 		glGenTextures(1, &m_texture);
 		glBindTexture(GL_TEXTURE_2D, m_texture);
 		if (rgba8)
@@ -40,7 +36,6 @@ public:
 
 	~PresentedPicture()
 	{
-		m_compositor.reset();
 		proc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES")(GL_FRAMEBUFFER_OES, 0);
 		proc<PFNGLDELETEFRAMEBUFFERSOESPROC>("glDeleteFramebuffersOES")(1, &m_framebuffer);
 		glDeleteTextures(1, &m_texture);
@@ -56,20 +51,14 @@ public:
 		m_pixels = m_drawable.readPresented();
 	}
 
-	// Clears the picture to the colour and lays the views over it as a compositor does when the GL
-	// has finished the picture at its flush, from a compositor of its own; reads it back.
-	void composite(float red, float green, float blue)
+	// A pixel of the game's picture itself at a point of the screen (origin top left), as the GL
+	// reads its format, opaque.
+	Pixel drawnAt(int x, int y) const
 	{
 		proc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES")(GL_FRAMEBUFFER_OES, m_framebuffer);
-		glClearColor(red, green, blue, 1);
-		glClear(GL_COLOR_BUFFER_BIT);
-		glFinish();
-		if (!m_compositor)
-			m_compositor = std::make_unique<platform::ScreenCompositor>();
-		m_compositor->composite(m_application.screen(), m_texture, m_rgba8);
-		proc<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES")(GL_FRAMEBUFFER_OES, m_framebuffer);
-		m_pixels.resize(static_cast<size_t>(WIDTH) * HEIGHT * 4);
-		glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+		uint8_t p[4] = {};
+		glReadPixels(x, HEIGHT - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+		return Pixel{p[0], p[1], p[2], 255};
 	}
 
 	// The picture last read back, rows bottom to top.
@@ -92,11 +81,8 @@ private:
 		return reinterpret_cast<F>(eglGetProcAddress(name));
 	}
 
-	platform::HeadlessApplication& m_application;
-	bool m_rgba8;
 	std::unique_ptr<platform::GLContext> m_context;
 	platform::HeadlessDrawable& m_drawable;
-	std::unique_ptr<platform::ScreenCompositor> m_compositor;
 	GLuint m_texture = 0;
 	GLuint m_framebuffer = 0;
 	std::vector<uint8_t> m_pixels;

@@ -18,16 +18,10 @@ public:
 	// Pixel size of the drawable: the portrait back buffer, the same for every backend.
 	int drawableWidth() const;
 	int drawableHeight() const;
-	// The drawable texture's format, as its maker tells: 8-bit RGBA, or else RGB 5-6-5.
-	void setDrawableRgba8(bool rgba8) { m_drawableRgba8 = rgba8; }
-	bool drawableRgba8() const { return m_drawableRgba8; }
 
 	// Shows the given texture (the drawable's content, GL origin bottom left) and leaves this
 	// context current with its GL state as it was.
 	virtual bool present(unsigned texture) = 0;
-
-private:
-	bool m_drawableRgba8 = false;
 };
 
 } // platform

@@ -56,14 +56,10 @@ void SdlDrawable::clearCurrent()
 
 bool SdlDrawable::present(unsigned texture)
 {
-	Screen& screen = m_application.screen();
-	const bool laid = m_compositor->layOpaque(screen, drawableRgba8());
 	glFlush();
-	m_compositor->pictureFlushed(screen);
 	if (sdl().SDL_GL_MakeCurrent(m_window, m_presentContext) != 0)
 		return false;
-	if (!laid)
-		m_compositor->composite(screen, texture, drawableRgba8());
+	m_compositor->update(m_application.screen());
 	drawPicture(texture);
 	const std::string capturePath = m_application.takeCapture();
 	if (!capturePath.empty())
@@ -91,35 +87,19 @@ void SdlDrawable::drawPicture(unsigned texture)
 	const SDL_Rect rect = m_application.pictureRect();
 	const DisplayRotation rotation = m_application.screenRotation();
 	const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-	GLfloat positions[8];
-	GLfloat texcoords[8];
+	ScreenCompositor::Placement placement{{}, {}, true};
 	for (int i = 0; i < 4; ++i)
 	{
 		const float wx = rect.x + corners[i][0] * rect.w;
 		const float wy = rect.y + corners[i][1] * rect.h;
-		positions[i * 2] = 2 * wx / width - 1;
-		positions[i * 2 + 1] = 1 - 2 * wy / height;
+		placement.positions[i * 2] = 2 * wx / width - 1;
+		placement.positions[i * 2 + 1] = 1 - 2 * wy / height;
 		float vx = 0, vy = 0;
 		rotation.toView(corners[i][0] * rotation.screenWidth(), corners[i][1] * rotation.screenHeight(), vx, vy);
-		texcoords[i * 2] = vx / Application::SCREEN_WIDTH;
-		texcoords[i * 2 + 1] = 1 - vy / Application::SCREEN_HEIGHT;
+		placement.texcoords[i * 2] = vx / Application::SCREEN_WIDTH;
+		placement.texcoords[i * 2 + 1] = 1 - vy / Application::SCREEN_HEIGHT;
 	}
-	glMatrixMode(GL_PROJECTION);
-	glLoadIdentity();
-	glMatrixMode(GL_MODELVIEW);
-	glLoadIdentity();
-	glDisable(GL_BLEND);
-	glEnable(GL_TEXTURE_2D);
-	glBindTexture(GL_TEXTURE_2D, texture);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-	glEnableClientState(GL_VERTEX_ARRAY);
-	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-	glVertexPointer(2, GL_FLOAT, 0, positions);
-	glTexCoordPointer(2, GL_FLOAT, 0, texcoords);
-	glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-	glBindTexture(GL_TEXTURE_2D, 0);
+	m_compositor->present(m_application.screen(), texture, placement);
 }
 
 void SdlDrawable::capture(const std::string& path)

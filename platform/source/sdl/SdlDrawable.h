@@ -13,8 +13,8 @@ class SdlApplication;
 
 // The GL context of the window: the application draws with one context into its drawable
 // texture; present draws that texture turned into the window with a second context that shares
-// it, so the application's GL state is never disturbed; the views over the game are laid into
-// that texture first. Owned by the view that draws with it.
+// it, so the application's GL state is never disturbed, and lays the views over the game over it
+// there. Owned by the view that draws with it.
 class SdlDrawable : public GLContext
 {
 public:

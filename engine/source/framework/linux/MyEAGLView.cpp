@@ -68,7 +68,6 @@ bool MyEAGLView::createFramebuffer()
 	gl().glBindTexture(GL_TEXTURE_2D, m_viewColorTexture);
 	m_backingWidth = m_context->drawableWidth();
 	m_backingHeight = m_context->drawableHeight();
-	m_context->setDrawableRgba8(m_rgba8);
 	if (m_rgba8)
 		gl().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_backingWidth, m_backingHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 	else
