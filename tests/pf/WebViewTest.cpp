@@ -11,12 +11,11 @@
 #include <support/LoopbackHttpServer.h>
 #include <support/SharedWebEngine.h>
 #include <support/TemporaryDirectory.h>
+#include <support/WebPageWaits.h>
 #include <gtest/gtest.h>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 #include <unistd.h>
 
 using pf::NMWebViewController;
@@ -60,25 +59,21 @@ struct WebViewTest : testing::Test
 		return "file://" + path;
 	}
 
-	// Runs the web engine and the main thread's work until the condition holds (at most 20 s).
+	// Runs the web engine and the main thread's work until the condition holds.
 	template <class Condition>
-	bool runUntil(const Condition& condition)
+	void runUntil(const Condition& condition)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		while (!condition() && std::chrono::steady_clock::now() < end)
-		{
-			platform::WebPage::pump();
-			application->mainQueue().runPending();
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-		}
-		return condition();
+		testsupport::pumpUntil(condition, &application->mainQueue());
 	}
 
-	// Runs a little longer, for what should not come.
-	void settle()
+	// Runs until a script's answer comes from the view's page: whatever the engine began for the
+	// page before it was asked, a load that a decision let through or the engine's own error page,
+	// has started by then.
+	void roundTrip(pf::WebView& view)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-		runUntil([&] { return std::chrono::steady_clock::now() >= end; });
+		bool answered = false;
+		view.impl()->controller().view()->evaluateScript("undefined", [&](const std::string&) { answered = true; });
+		runUntil([&] { return answered; });
 	}
 
 	testsupport::TemporaryDirectory folder;
@@ -131,10 +126,10 @@ TEST_F(WebViewTest, ALoadReportsTheTitleItsScriptGivesOrFailsOnce)
 	const std::string titled = page("news.html", "<html><head><title>Static</title></head>"
 		"<body><script>document.title = 'Nelma News [hjsdu]';</script></body></html>");
 	view->loadUrl(lang::String(titled.c_str()));
-	ASSERT_TRUE(runUntil([&] { return !observer.events.empty(); }));
+	runUntil([&] { return !observer.events.empty(); });
 	EXPECT_EQ(std::vector<std::string>{"loaded Nelma News [hjsdu]"}, observer.events);
 
-	// The engine's own error page, which follows a failure, is no second load.
+	// The engine's own error page, which would follow a failure, is not loaded.
 	int closedPort = 0;
 	close(listenOnLoopback(closedPort));
 	const std::string failing[] = {"http://127.0.0.1:" + std::to_string(closedPort) + "/",
@@ -143,16 +138,23 @@ TEST_F(WebViewTest, ALoadReportsTheTitleItsScriptGivesOrFailsOnce)
 	{
 		observer.events.clear();
 		view->loadUrl(lang::String(url.c_str()));
-		ASSERT_TRUE(runUntil([&] { return !observer.events.empty(); })) << url;
-		settle();
+		runUntil([&] { return !observer.events.empty(); });
+		roundTrip(*view);
+		EXPECT_FALSE(view->impl()->controller().loading()) << url;
 		EXPECT_EQ(std::vector<std::string>{"failed "}, observer.events) << url;
 	}
 
-	// Released while it loads, the overlay reports nothing.
+	// Released while it loads, the overlay reports nothing, also by the time another overlay's load
+	// of the same page has been reported.
 	observer.events.clear();
 	view->loadUrl(lang::String(titled.c_str()));
 	view = nullptr;
-	settle();
+	lang::Ptr<pf::WebView> later(new pf::WebView(0, 0, 50, 100));
+	Observer laterObserver;
+	later->setObserver(&laterObserver);
+	later->loadUrl(lang::String(titled.c_str()));
+	runUntil([&] { return !laterObserver.events.empty(); });
+	EXPECT_EQ(std::vector<std::string>{"loaded Nelma News [hjsdu]"}, laterObserver.events);
 	EXPECT_TRUE(observer.events.empty());
 }
 
@@ -185,7 +187,7 @@ TEST_F(WebViewTest, APageIsDrawnInItsRectangleOnceShownAndTurnsWithTheGame)
 		Observer observer;
 		view->setObserver(&observer);
 		view->loadUrl(lang::String(url.c_str()));
-		ASSERT_TRUE(runUntil([&] { return !observer.events.empty() && !platform::WebPage::anySettling(); }));
+		runUntil([&] { return !observer.events.empty() && !platform::WebPage::anySettling(); });
 		screen.advance(0);
 		screen.paint();
 		EXPECT_FALSE(screen.visible());
@@ -208,13 +210,15 @@ TEST_F(WebViewTest, APageIsDrawnInItsRectangleOnceShownAndTurnsWithTheGame)
 TEST_F(WebViewTest, ALinkTappedGoesToTheObserverAndAScriptedNavigationLoadsInside)
 {
 	const std::string second = page("second.html", "<html><head><title>Second</title></head></html>");
+	// A link to a page of the test's own: one that a decision let through would load in the page's own
+	// web process, whose answers come in order.
 	const std::string links = page("links.html", "<html><head><title>Links</title></head><body style='margin:0'>"
-		"<a href='https://example.org/more' style='display:block;width:200px;height:150px'>More</a></body></html>");
+		"<a href='" + second + "' style='display:block;width:200px;height:150px'>More</a></body></html>");
 	lang::Ptr<pf::WebView> view(new pf::WebView(0, 0, 150, 200));
 	Observer observer;
 	view->setObserver(&observer);
 	view->loadUrl(lang::String(links.c_str()));
-	ASSERT_TRUE(runUntil([&] { return !observer.events.empty() && !platform::WebPage::anySettling(); }));
+	runUntil([&] { return !observer.events.empty() && !platform::WebPage::anySettling(); });
 	view->show();
 	application->screen().advance(1000000);
 
@@ -226,28 +230,28 @@ TEST_F(WebViewTest, ALinkTappedGoesToTheObserverAndAScriptedNavigationLoadsInsid
 	observer.openLinks = false;
 	observer.events.clear();
 	tap();
-	ASSERT_TRUE(runUntil([&] { return !observer.events.empty(); }));
-	settle();
-	EXPECT_EQ(std::vector<std::string>{"link https://example.org/more"}, observer.events);
+	runUntil([&] { return !observer.events.empty(); });
+	roundTrip(*view);
+	EXPECT_FALSE(view->impl()->controller().loading());
+	EXPECT_EQ(std::vector<std::string>{"link " + second}, observer.events);
 	EXPECT_TRUE(application->openedURLs().empty());
 
 	// Allowed: the launcher opens it outside, and the page still stays.
 	observer.openLinks = true;
 	observer.events.clear();
 	tap();
-	ASSERT_TRUE(runUntil([&] { return !application->openedURLs().empty(); }));
-	settle();
-	EXPECT_EQ(std::vector<std::string>{"https://example.org/more"}, application->openedURLs());
-	EXPECT_EQ(std::vector<std::string>{"link https://example.org/more"}, observer.events);
+	runUntil([&] { return !application->openedURLs().empty(); });
+	roundTrip(*view);
+	EXPECT_FALSE(view->impl()->controller().loading());
+	EXPECT_EQ(std::vector<std::string>{second}, application->openedURLs());
+	EXPECT_EQ(std::vector<std::string>{"link " + second}, observer.events);
 
-	// A page's own script goes on inside the overlay.
+	// A page's own script goes on inside the overlay; the page it leaves may be reported first.
 	observer.events.clear();
 	const std::string scripted = page("scripted.html", "<html><body><script>location.href = '" + second + "';</script></body></html>");
 	view->loadUrl(lang::String(scripted.c_str()));
-	ASSERT_TRUE(runUntil([&] { return observer.events.size() >= 2 || (observer.events.size() == 1 && observer.events[0] == "loaded Second"); }));
-	settle();
-	EXPECT_EQ("loaded Second", observer.events.back());
-	EXPECT_TRUE(application->openedURLs().size() == 1);
+	runUntil([&] { return !observer.events.empty() && observer.events.back() == "loaded Second"; });
+	EXPECT_EQ(std::vector<std::string>{second}, application->openedURLs());
 }
 
 TEST_F(WebViewTest, TurnsWithLandscapeOrientationsOnly)

@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/SharedWebEngine.h"
 #include "support/TemporaryDirectory.h"
+#include "support/WebPageWaits.h"
 #include <platform/Application.h>
 #include <platform/ApplicationDelegate.h>
 #include <platform/DisplayLink.h>
@@ -25,7 +26,8 @@ using platform::TouchPhase;
 using platform::WebNavigationType;
 using platform::WebPage;
 using testsupport::engineProcesses;
-using testsupport::engineProcessesLeft;
+using testsupport::pumpUntil;
+using testsupport::waitForEngineProcessesToEnd;
 
 // The tests of WebPageTest share one start of the web engine; those of WebEngineTest, which count
 // the engine's processes as pages come and go, start it afresh.
@@ -43,13 +45,19 @@ struct Recorder : platform::WebPageDelegate
 	void didStartLoad() override
 	{
 		++starts;
+		lastReport = "start";
 		if (afterStart)
 			afterStart();
 	}
-	void didFinishLoad() override { ++finishes; }
+	void didFinishLoad() override
+	{
+		++finishes;
+		lastReport = "finish";
+	}
 	void didFailLoad(const std::string& reason) override
 	{
 		failures.push_back(reason);
+		lastReport = "failure";
 		if (afterFailure)
 			afterFailure();
 	}
@@ -69,32 +77,9 @@ struct Recorder : platform::WebPageDelegate
 	int finishes = 0;
 	int frames = 0;
 	std::vector<std::string> failures;
+	// "start", "finish" or "failure"; "" before the first.
+	std::string lastReport;
 };
-
-// Long enough for a cold start on a loaded machine; a test that passes never waits that long.
-constexpr double PATIENCE_SECONDS = 60;
-// How long a report that must not come is waited for.
-constexpr double QUIET_SECONDS = 0.5;
-
-// Pumps until condition holds (true) or the time is up (false).
-template <class Condition>
-bool pumpUntil(Condition condition, double seconds = PATIENCE_SECONDS)
-{
-	const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-	while (!condition())
-	{
-		if (std::chrono::steady_clock::now() > end)
-			return false;
-		WebPage::pump();
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
-	return true;
-}
-
-void pumpFor(double seconds)
-{
-	pumpUntil([] { return false; }, seconds);
-}
 
 // The pixel at (x, y) as 0xAARRGGBB, premultiplied; 0 outside the frame.
 uint32_t pixel(const WebPage::Frame& frame, int x, int y)
@@ -113,11 +98,14 @@ struct Answer
 	bool came() const { return text != "?"; }
 };
 
+// The script's value in the page. Its answer comes after whatever the engine began for the page
+// before it was asked: a load that a refusal let through, or the engine's own error page, has
+// reported its start by then.
 std::string evaluate(WebPage& page, const std::string& script)
 {
 	Answer answer;
 	page.evaluateScript(script, answer.take());
-	EXPECT_TRUE(pumpUntil([&] { return answer.came(); })) << script;
+	pumpUntil([&] { return answer.came(); });
 	return answer.text;
 }
 
@@ -139,7 +127,7 @@ protected:
 		const size_t failures = recorder.failures.size();
 		page.loadUrl(url);
 		EXPECT_TRUE(page.loading());
-		EXPECT_TRUE(pumpUntil([&] { return recorder.finishes > finishes || recorder.failures.size() > failures; })) << url;
+		pumpUntil([&] { return recorder.finishes > finishes || recorder.failures.size() > failures; });
 		return recorder.finishes > finishes;
 	}
 
@@ -172,8 +160,8 @@ TEST_F(WebPageTest, DrawsThePageOverAClearBackground)
 	ASSERT_TRUE(load(page, recorder,
 		write("colours.html", "<html><body style='margin:0'>" + block(0, 0, "#ff0000") + block(100, 0, "#00ff00") +
 			block(0, 50, "#0000ff") + block(100, 50, "rgba(255,255,255,0.5)") + block(200, 100, "#336699") + "</body></html>")));
+	pumpUntil([&] { return !page.settling(); });
 	const WebPage::Frame& frame = page.frame();
-	EXPECT_TRUE(pumpUntil([&] { return pixel(frame, 50, 25) == 0xffff0000; })) << std::hex << pixel(frame, 50, 25);
 	EXPECT_EQ(300, frame.width);
 	EXPECT_EQ(200, frame.height);
 	EXPECT_EQ(1200, frame.stride);
@@ -202,8 +190,8 @@ TEST_F(WebPageTest, DrawsAtItsScaleWhatItLaysOutInPoints)
 		write("scaled.html", "<html><body style='margin:0'><div style='width:40px;height:20px;background:#ff0000'></div>"
 			"<a href='tapped.html' style='position:absolute;left:60px;top:40px;width:40px;height:30px;background:#0000ff'></a>"
 			"</body></html>")));
+	pumpUntil([&] { return !page.settling(); });
 	const WebPage::Frame& frame = page.frame();
-	EXPECT_TRUE(pumpUntil([&] { return pixel(frame, 50, 25) == 0xffff0000; })) << std::hex << pixel(frame, 50, 25);
 	EXPECT_EQ(300, frame.width);
 	EXPECT_EQ(200, frame.height);
 	for (const auto& [x, y, argb] : {std::tuple{99, 49, 0xffff0000u}, std::tuple{100, 49, 0u}, std::tuple{99, 50, 0u},
@@ -211,14 +199,16 @@ TEST_F(WebPageTest, DrawsAtItsScaleWhatItLaysOutInPoints)
 		EXPECT_EQ(argb, pixel(frame, x, y)) << std::hex << std::dec << x << "," << y << ": " << std::hex << pixel(frame, x, y);
 	page.pointer(TouchPhase::Began, 70, 50);
 	page.pointer(TouchPhase::Ended, 70, 50);
-	ASSERT_TRUE(pumpUntil([&] { return recorder.navigations.size() > 1; }));
+	pumpUntil([&] { return recorder.navigations.size() > 1; });
 	EXPECT_NE(std::string::npos, recorder.navigations.back().url.find("tapped.html")) << recorder.navigations.back().url;
 }
 
-// A finished page settles once its first picture with anything in it has come, however long the
-// machine takes to deliver it (here: no pump for longer than the engine usually needs), and a page
-// that lays out nothing settles without one. Each load is looked at as it finishes, in the
-// delegate's call; those finished before their picture came show the wait.
+// A finished page settles once its first picture with anything in it has come, however long after
+// the finish that is, and a page that lays out nothing settles without one. The page's block shows
+// only two seconds after its load, as on a machine that paints it that late: a settling that ended
+// on a clock of its own would come before the block's picture. Each load is looked at as it
+// finishes, in the delegate's call; one that finished before its picture came shows the wait, and
+// one that did not shows nothing, so the page is loaded again.
 TEST_F(WebPageTest, SettlesOnceItsPictureHasComeHoweverLongThatTakes)
 {
 	struct Late : Recorder
@@ -231,7 +221,6 @@ TEST_F(WebPageTest, SettlesOnceItsPictureHasComeHoweverLongThatTakes)
 			if (!page || painted(page->frame()))
 				return;
 			++unpaintedFinishes;
-			std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 			EXPECT_TRUE(page->settling());
 		}
 		static bool painted(const WebPage::Frame& frame)
@@ -242,21 +231,22 @@ TEST_F(WebPageTest, SettlesOnceItsPictureHasComeHoweverLongThatTakes)
 			return false;
 		}
 	} recorder;
-	const std::string coloured = write("coloured.html", "<html><body style='margin:0;background:#336699'></body></html>");
-	for (int load = 0; load < 5 && recorder.unpaintedFinishes < 2; ++load)
+	const std::string late = write("late.html",
+		"<html><body style='margin:0' onload=\"setTimeout(function () { block.style.visibility = 'visible'; }, 2000)\">"
+		"<div id='block' style='visibility:hidden;height:100px;background:#336699'></div></body></html>");
+	while (recorder.unpaintedFinishes == 0)
 	{
 		WebPage page(200, 100, recorder);
 		recorder.page = &page;
-		ASSERT_TRUE(WebPageFolder::load(page, recorder, coloured));
-		ASSERT_TRUE(pumpUntil([&] { return !page.settling(); }));
+		ASSERT_TRUE(WebPageFolder::load(page, recorder, late));
+		pumpUntil([&] { return !page.settling(); });
 		EXPECT_EQ(0xff336699u, pixel(page.frame(), 10, 10));
 		recorder.page = nullptr;
 	}
-	EXPECT_GT(recorder.unpaintedFinishes, 0);
 
 	WebPage page(200, 100, recorder);
 	ASSERT_TRUE(WebPageFolder::load(page, recorder, write("nothing.html", "<html><body><div></div></body></html>")));
-	EXPECT_TRUE(pumpUntil([&] { return !page.settling(); }));
+	pumpUntil([&] { return !page.settling(); });
 }
 
 // The owner reads the title by script once the page has loaded, also when the page's own script
@@ -278,8 +268,8 @@ TEST_F(WebPageTest, EvaluatesScriptsToText)
 		EXPECT_EQ(c.text, evaluate(page, c.script)) << c.script;
 }
 
-// A load that cannot complete is reported once, with the engine's reason, and no finish follows,
-// not even of the error page the engine would show; the page loads again afterwards.
+// A load that cannot complete is reported once, with the engine's reason, and nothing follows it,
+// not even the start of the error page the engine would show; the page loads again afterwards.
 TEST_F(WebPageTest, AFailedLoadIsReportedOnceAndNeverFinishes)
 {
 	int closedPort = 0;
@@ -291,9 +281,11 @@ TEST_F(WebPageTest, AFailedLoadIsReportedOnceAndNeverFinishes)
 	{
 		recorder.failures.clear();
 		EXPECT_FALSE(load(page, recorder, url));
-		pumpFor(QUIET_SECONDS);
+		// A round trip through the engine, by whose answer an error page would have started.
+		EXPECT_EQ("", evaluate(page, "undefined"));
 		ASSERT_EQ(1u, recorder.failures.size()) << url;
 		EXPECT_FALSE(recorder.failures[0].empty()) << url;
+		EXPECT_EQ("failure", recorder.lastReport) << url;
 		EXPECT_EQ(0, recorder.finishes) << url << ": " << recorder.failures[0];
 		EXPECT_FALSE(page.loading()) << url;
 	}
@@ -303,14 +295,15 @@ TEST_F(WebPageTest, AFailedLoadIsReportedOnceAndNeverFinishes)
 	recorder.afterFailure = [&] { page.loadUrl(url("after.html")); };
 	EXPECT_FALSE(load(page, recorder, url("missing.html")));
 	EXPECT_TRUE(page.loading());
-	EXPECT_TRUE(pumpUntil([&] { return recorder.finishes == 2; }));
-	pumpFor(QUIET_SECONDS);
+	pumpUntil([&] { return recorder.finishes == 2; });
+	EXPECT_EQ("After", evaluate(page, "document.title"));
 	EXPECT_EQ(2, recorder.finishes);
 }
 
 // A tap on a link, also one meant for another window, asks the owner as a clicked link, and a
-// refusal leaves the page where it was, as does refusing a load the owner asked for; a navigation
-// that the page's script makes asks as "other" and loads.
+// refusal leaves the page where it was, as does refusing a load the owner asked for; a finger that
+// leaves the page clicks nothing; a navigation that the page's script makes asks as "other" and
+// loads.
 TEST_F(WebPageTest, ALinkTapAsksTheOwnerAndScriptNavigationLoads)
 {
 	Recorder recorder;
@@ -320,45 +313,45 @@ TEST_F(WebPageTest, ALinkTapAsksTheOwnerAndScriptNavigationLoads)
 		write("first.html", "<html><head><title>First</title></head><body style='margin:0'>"
 						   "<a href='second.html' style='display:block;width:300px;height:100px'>Next</a>"
 						   "<a href='third.html' target='_blank' style='display:block;width:300px;height:100px'>Away</a></body></html>")));
-	ASSERT_TRUE(pumpUntil([&] { return page.frame().serial > 0; }));
+	pumpUntil([&] { return !page.settling(); });
 	ASSERT_EQ(1u, recorder.navigations.size());
 	EXPECT_EQ(url("first.html"), recorder.navigations[0].url);
 	EXPECT_EQ(WebNavigationType::Other, recorder.navigations[0].type);
 
 	recorder.allow = false;
 	const int starts = recorder.starts;
-	page.pointer(TouchPhase::Began, 50, 50);
-	page.pointer(TouchPhase::Ended, 50, 50);
-	ASSERT_TRUE(pumpUntil([&] { return recorder.navigations.size() == 2; }));
+	const auto tap = [&](float x, float y) {
+		page.pointer(TouchPhase::Began, x, y);
+		page.pointer(TouchPhase::Ended, x, y);
+	};
+	tap(50, 50);
+	pumpUntil([&] { return recorder.navigations.size() == 2; });
 	EXPECT_EQ(url("second.html"), recorder.navigations[1].url);
 	EXPECT_EQ(WebNavigationType::LinkClicked, recorder.navigations[1].type);
-	pumpFor(QUIET_SECONDS);
 	EXPECT_EQ("First", evaluate(page, "document.title"));
-	// A link meant for another window asks the same way.
-	page.pointer(TouchPhase::Began, 50, 150);
-	page.pointer(TouchPhase::Ended, 50, 150);
-	ASSERT_TRUE(pumpUntil([&] { return recorder.navigations.size() == 3; }));
-	EXPECT_EQ(url("third.html"), recorder.navigations[2].url);
-	EXPECT_EQ(WebNavigationType::LinkClicked, recorder.navigations[2].type);
-	recorder.navigations.pop_back();
-	// The owner may refuse a load it asked for itself.
-	page.loadUrl(url("second.html"));
-	EXPECT_TRUE(pumpUntil([&] { return !page.loading(); }));
-	EXPECT_EQ(3u, recorder.navigations.size());
-	recorder.navigations.pop_back();
-	// A finger that leaves the page clicks nothing.
+	EXPECT_EQ(starts, recorder.starts);
+	// The page takes the fingers in order: what the finger that left clicked would ask before the
+	// link tapped next, one meant for another window, which asks the same way.
 	page.pointer(TouchPhase::Began, 50, 50);
 	page.pointer(TouchPhase::Moved, 60, 60);
 	page.pointer(TouchPhase::Cancelled, 60, 60);
-	pumpFor(QUIET_SECONDS);
-	EXPECT_EQ(2u, recorder.navigations.size());
-	EXPECT_EQ(starts, recorder.starts);
+	tap(50, 150);
+	pumpUntil([&] { return recorder.navigations.size() >= 3; });
+	EXPECT_EQ(url("third.html"), recorder.navigations[2].url);
+	EXPECT_EQ(WebNavigationType::LinkClicked, recorder.navigations[2].type);
+	recorder.navigations.resize(2);
+	// The owner may refuse a load it asked for itself.
+	page.loadUrl(url("second.html"));
+	pumpUntil([&] { return !page.loading(); });
+	EXPECT_EQ(3u, recorder.navigations.size());
+	recorder.navigations.pop_back();
 	EXPECT_EQ("First", evaluate(page, "document.title"));
+	EXPECT_EQ(starts, recorder.starts);
 
 	recorder.allow = true;
 	const int finishes = recorder.finishes;
 	page.evaluateScript("location.href = 'second.html'", [](const std::string&) {});
-	ASSERT_TRUE(pumpUntil([&] { return recorder.finishes > finishes; }));
+	pumpUntil([&] { return recorder.finishes > finishes; });
 	ASSERT_EQ(3u, recorder.navigations.size());
 	EXPECT_EQ(url("second.html"), recorder.navigations[2].url);
 	EXPECT_EQ(WebNavigationType::Other, recorder.navigations[2].type);
@@ -367,7 +360,7 @@ TEST_F(WebPageTest, ALinkTapAsksTheOwnerAndScriptNavigationLoads)
 }
 
 // The page's web process killed while the page shows: one failure, and a reload shows the page
-// again in a new one.
+// again in a new one; the reload's finish comes after anything the ended process still brought.
 TEST_F(WebPageTest, AKilledWebProcessFailsOnceAndReloadRecovers)
 {
 	const std::vector<std::string> before = engineProcesses();
@@ -381,20 +374,21 @@ TEST_F(WebPageTest, AKilledWebProcessFailsOnceAndReloadRecovers)
 			killed.push_back(std::stoi(process));
 	ASSERT_EQ(1u, killed.size());
 	kill(killed[0], SIGKILL);
-	ASSERT_TRUE(pumpUntil([&] { return !recorder.failures.empty(); }));
-	pumpFor(QUIET_SECONDS);
-	EXPECT_EQ(1u, recorder.failures.size());
+	pumpUntil([&] { return !recorder.failures.empty(); });
 	EXPECT_EQ(1, recorder.finishes);
 	EXPECT_FALSE(page.loading());
 
 	page.reload();
 	EXPECT_TRUE(page.loading());
-	ASSERT_TRUE(pumpUntil([&] { return recorder.finishes == 2 || recorder.failures.size() > 1; }));
+	pumpUntil([&] { return recorder.finishes == 2 || recorder.failures.size() > 1; });
+	EXPECT_EQ(1u, recorder.failures.size());
 	EXPECT_EQ(2, recorder.finishes);
 	EXPECT_EQ("Shown", evaluate(page, "document.title"));
 }
 
-// A page destroyed while it loads and while a script's answer is outstanding calls nothing after.
+// A page destroyed while it loads and while a script's answer is outstanding calls nothing after,
+// also by the time a later page has loaded from the same server, which answers the destroyed page's
+// request first.
 TEST_F(WebPageTest, APageDestroyedWhileLoadingCallsNothing)
 {
 	std::promise<void> destroyed;
@@ -412,13 +406,16 @@ TEST_F(WebPageTest, APageDestroyedWhileLoadingCallsNothing)
 		WebPage page(200, 100, recorder);
 		ASSERT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
 		page.loadUrl(server.url("/slow"));
-		ASSERT_TRUE(pumpUntil([&] { return !server.requests().empty(); }));
+		pumpUntil([&] { return !server.requests().empty(); });
 		page.evaluateScript("document.title", [&](const std::string&) { answer = true; });
 	}
 	destroyed.set_value();
 	const int finishes = recorder.finishes;
 	const int frames = recorder.frames;
-	pumpFor(2 * QUIET_SECONDS);
+	Recorder laterRecorder;
+	WebPage later(200, 100, laterRecorder);
+	ASSERT_TRUE(load(later, laterRecorder, server.url("/later")));
+	EXPECT_EQ("Late", evaluate(later, "document.title"));
 	EXPECT_EQ(finishes, recorder.finishes);
 	EXPECT_EQ(frames, recorder.frames);
 	EXPECT_TRUE(recorder.failures.empty());
@@ -443,8 +440,7 @@ TEST_F(WebEngineTest, TheLastPageTakesTheEngineProcessesAlong)
 		EXPECT_EQ("Next", evaluate(page, "document.title"));
 		EXPECT_LE(3u, engineProcesses().size());
 	}
-	const std::vector<std::string> left = engineProcessesLeft();
-	EXPECT_TRUE(left.empty()) << left.front();
+	waitForEngineProcessesToEnd();
 
 	WebPage again(200, 100, recorder);
 	EXPECT_TRUE(load(again, recorder, url("shown.html")));
@@ -494,22 +490,22 @@ TEST_F(WebEngineTest, NoEngineProcessOutlivesThePagesHoweverTheyGo)
 		{"released by its own report that its load started", [&](std::unique_ptr<WebPage>& page, Recorder& recorder) {
 			 recorder.afterStart = [&] { page.reset(); };
 			 page->loadUrl(shown);
-			 EXPECT_TRUE(pumpUntil([&] { return !page; }));
+			 pumpUntil([&] { return !page; });
 		 }},
 		{"released while its load waits for the server", [&](std::unique_ptr<WebPage>& page, Recorder&) {
 			 const size_t asked = server.requests().size();
 			 page->loadUrl(server.url("/slow"));
-			 EXPECT_TRUE(pumpUntil([&] { return server.requests().size() > asked; }));
+			 pumpUntil([&] { return server.requests().size() > asked; });
 			 page.reset();
 		 }},
 	};
 	for (const Case& c : cases)
 	{
 		Recorder recorder;
+		SCOPED_TRACE(c.how);
 		auto page = std::make_unique<WebPage>(200, 100, recorder);
 		c.release(page, recorder);
-		const std::vector<std::string> left = engineProcessesLeft();
-		EXPECT_TRUE(left.empty()) << c.how << ": " << left.front();
+		waitForEngineProcessesToEnd();
 	}
 
 	Recorder recorder;
@@ -525,10 +521,10 @@ TEST_F(WebEngineTest, NoEngineProcessOutlivesThePagesHoweverTheyGo)
 				started = process;
 	}
 	ASSERT_NE("", started);
-	EXPECT_TRUE(pumpUntil([&] {
+	pumpUntil([&] {
 		const std::vector<std::string> now = engineProcesses();
 		return std::find(now.begin(), now.end(), started) == now.end();
-	})) << started;
+	});
 	EXPECT_EQ("Shown", evaluate(live, "document.title"));
 }
 
@@ -550,21 +546,9 @@ TEST_F(WebEngineTest, AWebProcessTheEngineGaveUpOnEndsWithIt)
 		EXPECT_TRUE(load(page, recorder, write("shown.html", "<title>Shown</title>")));
 	}
 	int status = 0;
-	pid_t ended = 0;
-	for (int waited = 0; waited < 10000 && ended == 0; waited += 10)
-	{
-		ended = waitpid(waiting, &status, WNOHANG);
-		if (ended == 0)
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	if (ended == 0)
-	{
-		kill(waiting, SIGKILL);
-		waitpid(waiting, &status, 0);
-	}
-	EXPECT_EQ(waiting, ended);
+	EXPECT_EQ(waiting, waitpid(waiting, &status, 0));
 	EXPECT_TRUE(WIFSIGNALED(status));
-	EXPECT_TRUE(engineProcessesLeft().empty());
+	waitForEngineProcessesToEnd();
 }
 
 // With a shared application, its display refreshes pump the engine: the owner only makes the page;
@@ -580,13 +564,8 @@ TEST_F(WebPageTest, TheApplicationsDisplayRefreshesPump)
 		{
 			page = std::make_unique<WebPage>(200, 100, *this);
 			page->loadUrl(url);
-			// Paces the loop, and ends a run that never finishes.
-			const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(PATIENCE_SECONDS);
-			link = application->createDisplayLink([this, end] {
-				std::this_thread::sleep_for(std::chrono::milliseconds(1));
-				if (std::chrono::steady_clock::now() > end)
-					application->terminate(1);
-			});
+			// Paces the loop, which the finish ends.
+			link = application->createDisplayLink([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
 		}
 		void didBecomeActive() override {}
 		void willResignActive() override {}
@@ -603,7 +582,8 @@ TEST_F(WebPageTest, TheApplicationsDisplayRefreshesPump)
 		std::unique_ptr<platform::DisplayLink> link;
 	} shell;
 	shell.application = application.get();
-	shell.url = write("shown.html", "<title>Shown</title>");
+	// A page that shows something, which the application's run waits to see drawn.
+	shell.url = write("shown.html", "<title>Shown</title><p>Shown</p>");
 	EXPECT_EQ(0, application->run(shell));
 	EXPECT_EQ(1, shell.finishes);
 	shell.link.reset();
@@ -676,14 +656,17 @@ TEST(WebPageDeathTest, LeavesTheHomeAndTemporaryFoldersAlone)
 				Recorder recorder;
 				WebPage shown(300, 200, recorder);
 				shown.loadUrl("file://" + page);
-				if (!pumpUntil([&] { return recorder.finishes > 0 && shown.frame().serial > 0; }) ||
-					evaluate(shown, "document.title") != "Fonts")
+				// Drawn, and so with its fonts.
+				pumpUntil([&] { return recorder.finishes > 0 && !shown.settling(); });
+				if (evaluate(shown, "document.title") != "Fonts")
 					std::exit(1);
 				shown.loadUrl(server.url("/served"));
-				if (!pumpUntil([&] { return recorder.finishes > 1; }) || evaluate(shown, "document.title") != "Served")
+				pumpUntil([&] { return recorder.finishes > 1; });
+				if (evaluate(shown, "document.title") != "Served")
 					std::exit(2);
 			}
-			std::exit(engineProcessesLeft().empty() ? 0 : 3);
+			waitForEngineProcessesToEnd();
+			std::exit(0);
 		},
 		::testing::ExitedWithCode(0), "");
 	const auto written = [](const std::string& path) {

@@ -19,18 +19,13 @@ inline std::vector<std::string> engineProcesses()
 	return found;
 }
 
-// Waits, without running anything of the engine's, for its processes to end (a process takes a
-// moment to go once told to); those left after a generous while.
-inline std::vector<std::string> engineProcessesLeft()
+// Waits, without running anything of the engine's, until none of its processes runs any more (a
+// process takes a moment to go once told to), however long the machine takes: one that never goes
+// fails the test at the test command's time-out.
+inline void waitForEngineProcessesToEnd()
 {
-	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-	std::vector<std::string> left = engineProcesses();
-	while (!left.empty() && std::chrono::steady_clock::now() < end)
-	{
+	while (!engineProcesses().empty())
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		left = engineProcesses();
-	}
-	return left;
 }
 
 } // namespace testsupport

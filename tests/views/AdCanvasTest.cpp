@@ -13,6 +13,7 @@
 #include <support/LoopbackHttpServer.h>
 #include <support/SharedWebEngine.h>
 #include <support/TemporaryDirectory.h>
+#include <support/WebPageWaits.h>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -36,7 +37,8 @@ public:
 	std::vector<std::string> heard;
 };
 
-// Opens the canvas on the page once running, and ends the run when the page has loaded or failed.
+// Opens the canvas on the page once running, and ends the run once the canvas shows the page and the
+// page has been drawn, or once the page has failed.
 class PageRun : public ApplicationDelegate
 {
 public:
@@ -47,10 +49,10 @@ public:
 		canvas->setWebUrl(m_url);
 		canvas->createCanvasWindow();
 		m_link = m_application.createDisplayLink([this] {
-			const bool over = canvas->webView().alpha == 1 || canvas->unavailablePanelShown();
-			if (over || ++m_frames > MAX_FRAMES)
+			const bool drawn = canvas->webView().alpha == 1 && !WebPage::anySettling();
+			if (drawn || canvas->unavailablePanelShown())
 				m_application.terminate(0);
-			// The engine loads in real time.
+			// The engine loads in real time: the refreshes leave the processor to its processes.
 			std::this_thread::sleep_for(std::chrono::milliseconds(5));
 		});
 	}
@@ -61,11 +63,9 @@ public:
 	std::shared_ptr<AnalyticsAdCanvasViewController> canvas;
 
 private:
-	static constexpr int MAX_FRAMES = 3000;
 	Application& m_application;
 	std::string m_url;
 	std::unique_ptr<DisplayLink> m_link;
-	int m_frames = 0;
 };
 
 // A banner of the answer in the main window, tapped open: its canvas slides in over 0.3 s. The
@@ -277,11 +277,7 @@ TEST_F(AdCanvas, APageThatCannotLoadShowsTheFailurePanelWhoseCancelClosesTheCanv
 	close(listenOnLoopback(closedPort));
 	AnalyticsAPI::setCanvasURL("http://127.0.0.1:" + std::to_string(closedPort) + "/getCanvas.do");
 	const std::shared_ptr<AnalyticsAdCanvasViewController> canvas = openCanvas();
-	for (int i = 0; i < 20000 && !canvas->unavailablePanelShown(); ++i)
-	{
-		WebPage::pump();
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
+	testsupport::pumpUntil([&] { return canvas->unavailablePanelShown() || !canvas->webView().view->loading(); });
 	advance(0.35);
 	ASSERT_TRUE(canvas->unavailablePanelShown());
 	ASSERT_TRUE(canvas->unavailablePanel());

@@ -1,13 +1,12 @@
 #include "WorldFixture.h"
 #include "support/EngineProcesses.h"
+#include "support/WebPageWaits.h"
 #include <pf/OrientationObserver.h>
 #include <pf/WebViewImpl.h>
 #include <platform/HeadlessApplication.h>
 #include <platform/WebPage.h>
-#include <chrono>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -42,12 +41,7 @@ protected:
 	/** Runs the web engine and the main thread's work until the view's page has settled. */
 	void finishLoad()
 	{
-		for (int i = 0; i < 20000 && platform::WebPage::anySettling(); ++i)
-		{
-			platform::WebPage::pump();
-			application->mainQueue().runPending();
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-		}
+		testsupport::pumpUntil([] { return !platform::WebPage::anySettling(); }, &application->mainQueue());
 		application->mainQueue().runPending();
 	}
 };
@@ -103,8 +97,7 @@ TEST_F(GameLuaNewsTest, OnlyTheNewsPageCountsAsLoaded)
 TEST_F(GameLuaNewsTest, ANewsPageClosedInTheFrameItOpenedLeavesNoWebProcess)
 {
 	run("world.createNelmaNews(0, 0, 50, 100) world.loadNelmaNewsContent('" + url("news.html") + "') world.destroyNelmaNews()");
-	const std::vector<std::string> left = testsupport::engineProcessesLeft();
-	EXPECT_TRUE(left.empty()) << left.front();
+	testsupport::waitForEngineProcessesToEnd();
 }
 
 TEST_F(GameLuaNewsTest, ANewViewTakesTheNewRectangle)
