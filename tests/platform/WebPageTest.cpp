@@ -76,9 +76,9 @@ constexpr double PATIENCE_SECONDS = 60;
 // How long a report that must not come is waited for.
 constexpr double QUIET_SECONDS = 0.5;
 
-// Pumps until condition holds (true) or the time is up (false).
+// Pumps, pause apart, until condition holds (true) or the time is up (false).
 template <class Condition>
-bool pumpUntil(Condition condition, double seconds = PATIENCE_SECONDS)
+bool pumpUntil(Condition condition, double seconds = PATIENCE_SECONDS, std::chrono::milliseconds pause = std::chrono::milliseconds(1))
 {
 	const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
 	while (!condition())
@@ -86,7 +86,7 @@ bool pumpUntil(Condition condition, double seconds = PATIENCE_SECONDS)
 		if (std::chrono::steady_clock::now() > end)
 			return false;
 		WebPage::pump();
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		std::this_thread::sleep_for(pause);
 	}
 	return true;
 }
@@ -257,6 +257,22 @@ TEST_F(WebPageTest, SettlesOnceItsPictureHasComeHoweverLongThatTakes)
 	WebPage page(200, 100, recorder);
 	ASSERT_TRUE(WebPageFolder::load(page, recorder, write("nothing.html", "<html><body><div></div></body></html>")));
 	EXPECT_TRUE(pumpUntil([&] { return !page.settling(); }));
+}
+
+// The engine's reports of a load and the page's pictures come by separate ways, and a program slow
+// to pump (here: a few times a second, rarer than the engine needs to commit and paint a page)
+// takes the new page's picture before the report of its commit. The page settles all the same, with
+// nothing else to come, and so does the next one, whose predecessor had a picture.
+TEST_F(WebPageTest, SettlesWhenItsPictureCameBeforeTheReportOfItsCommit)
+{
+	Recorder recorder;
+	WebPage page(200, 100, recorder);
+	for (const auto& [name, colour, argb] : {std::tuple{"blue.html", "#336699", 0xff336699u}, std::tuple{"brown.html", "#996633", 0xff996633u}})
+	{
+		page.loadUrl(write(name, std::string("<html><body style='margin:0;background:") + colour + "'></body></html>"));
+		ASSERT_TRUE(pumpUntil([&] { return !page.settling(); }, PATIENCE_SECONDS, std::chrono::milliseconds(300))) << name;
+		EXPECT_EQ(argb, pixel(page.frame(), 10, 10)) << name;
+	}
 }
 
 // The owner reads the title by script once the page has loaded, also when the page's own script

@@ -118,7 +118,12 @@ private:
 	bool m_failing = false;
 	bool m_frameOwed = false;
 	bool m_pictureAwaited = false;
-	bool m_paintedSinceCommit = false;
+	// Whether a picture with anything in it has come since the owner asked for the load, or since
+	// the engine reported one the page began itself; not since the engine reports its commit: the
+	// reports and the pictures come by separate ways, and the new page's first picture may come
+	// before that report. The page shown until the commit sends one in that time only when it
+	// changes by itself.
+	bool m_paintedSinceLoadBegan = false;
 	// Counts the loads started, so that the answer about an older load's picture is not taken.
 	uint64_t m_loadSerial = 0;
 	int m_scriptsInFlight = 0;

@@ -83,14 +83,15 @@ struct WebPage::Callbacks
 		WebPage& page = *static_cast<WebPage*>(data);
 		if (event == WEBKIT_LOAD_STARTED)
 		{
+			// A load the page began itself (a link, a script) is first heard of here.
+			if (!page.m_requested)
+				page.m_paintedSinceLoadBegan = false;
 			page.m_requested = false;
 			page.m_loading = true;
 			page.m_pictureAwaited = false;
 			++page.m_loadSerial;
 			page.m_delegate.didStartLoad();
 		}
-		else if (event == WEBKIT_LOAD_COMMITTED)
-			page.m_paintedSinceCommit = false;
 		else if (event == WEBKIT_LOAD_FINISHED)
 		{
 			// The engine ends every failed load with a finish too.
@@ -100,7 +101,7 @@ struct WebPage::Callbacks
 				return;
 			page.m_loading = false;
 			// The page's picture may come before or after its finish, and on a loaded machine long after.
-			if (!page.m_paintedSinceCommit)
+			if (!page.m_paintedSinceLoadBegan)
 				page.askWhetherAnythingShows();
 			page.m_delegate.didFinishLoad();
 		}
@@ -168,8 +169,8 @@ struct WebPage::Callbacks
 		if (!copied)
 			return;
 		if (painted(page->m_frame))
-			page->m_paintedSinceCommit = true;
-		if (page->m_paintedSinceCommit)
+			page->m_paintedSinceLoadBegan = true;
+		if (page->m_paintedSinceLoadBegan)
 			page->m_pictureAwaited = false;
 		page->m_delegate.frameChanged();
 	}
@@ -302,6 +303,7 @@ void WebPage::createView()
 void WebPage::loadUrl(const std::string& url)
 {
 	m_loading = m_requested = true;
+	m_paintedSinceLoadBegan = false;
 	if (m_view)
 		webLibrary().webkit_web_view_load_uri(m_view, url.c_str());
 	else
@@ -311,6 +313,7 @@ void WebPage::loadUrl(const std::string& url)
 void WebPage::reload()
 {
 	m_loading = m_requested = true;
+	m_paintedSinceLoadBegan = false;
 	if (m_view)
 		webLibrary().webkit_web_view_reload(m_view);
 	else
