@@ -275,6 +275,26 @@ TEST_F(WebPageTest, SettlesWhenItsPictureCameBeforeTheReportOfItsCommit)
 	}
 }
 
+// The loads the owner asked for take steps towards settling, which a wait for settling pages waits
+// for; a load the page began itself takes none, nor do the answers to scripts.
+TEST_F(WebPageTest, OnlyTheLoadsTheOwnerAskedForTakeSteps)
+{
+	Recorder recorder;
+	WebPage page(200, 100, recorder);
+	const uint64_t before = WebPage::steps();
+	ASSERT_TRUE(load(page, recorder, write("first.html", "<html><body style='background:#336699'></body></html>")));
+	ASSERT_TRUE(pumpUntil([&] { return !page.settling(); }));
+	const uint64_t asked = WebPage::steps();
+	EXPECT_GT(asked, before);
+
+	write("second.html", "<html><body style='background:#996633'></body></html>");
+	const int finishes = recorder.finishes;
+	EXPECT_EQ("", evaluate(page, "location.href = 'second.html'; undefined"));
+	ASSERT_TRUE(pumpUntil([&] { return recorder.finishes > finishes && !page.settling(); }));
+	EXPECT_EQ(0xff996633u, pixel(page.frame(), 10, 10));
+	EXPECT_EQ(asked, WebPage::steps());
+}
+
 // The owner reads the title by script once the page has loaded, also when the page's own script
 // set it; values other than text come as text, and no value as "".
 TEST_F(WebPageTest, EvaluatesScriptsToText)
