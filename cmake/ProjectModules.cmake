@@ -2,6 +2,10 @@
 # public headers in <layer>/include. A module whose folder holds no source yet is an interface
 # target, so dependants configure before it is written.
 set(PROJECT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# How long a test program may take to list its tests when CTest starts, in seconds. A sanitized
+# program beside a loaded machine's other work can take many times the 5 s that CTest allows by
+# default, and a list not made in time runs no test at all; this is the bound of a test's own run.
+set(TEST_DISCOVERY_SECONDS 600)
 
 function(project_module name)
   cmake_parse_arguments(M "" "LAYER;DIR" "DEPS;EXCLUDE;SOURCES" ${ARGN})
@@ -63,6 +67,7 @@ function(module_tests module)
   endif()
   gtest_discover_tests(test_${module}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${TEST_DISCOVERY_SECONDS}
     ${discovery_filter}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES LABELS ${module})

@@ -47,12 +47,19 @@ size_t collectHeader(char* data, size_t size, size_t count, void* user)
 	return n;
 }
 
-// How many HttpFetch::AbortAll live now.
+// How many HttpFetch::AbortAll live now, and how many transfers they ended.
 std::atomic<int> s_abortAll{0};
+std::atomic<int> s_endedByAbortAll{0};
 
+// Whether the transfer is to end now; one that an AbortAll ends is counted, once, since it ends.
 bool aborted(const Transfer& transfer)
 {
-	return s_abortAll > 0 || (transfer.abort && transfer.abort->load());
+	if (s_abortAll > 0)
+	{
+		++s_endedByAbortAll;
+		return true;
+	}
+	return transfer.abort && transfer.abort->load();
 }
 
 // Runs the transfer, waking at least every HttpFetch::ABORT_CHECK_MILLISECONDS to see whether it
@@ -199,6 +206,11 @@ HttpFetch::AbortAll::AbortAll()
 HttpFetch::AbortAll::~AbortAll()
 {
 	--s_abortAll;
+}
+
+int HttpFetch::AbortAll::ended()
+{
+	return s_endedByAbortAll;
 }
 
 } // platform

@@ -6,13 +6,14 @@
 #include <platform/Application.h>
 #include <platform/ApplicationDelegate.h>
 #include <platform/BackgroundThreads.h>
+#include <platform/HttpFetch.h>
 #include <platform/NotificationCenter.h>
 #include <world/GameAnalytics.h>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 TEST(AnalyticsUtil, OrientationsAndNumbers)
 {
@@ -132,9 +133,9 @@ TEST(AnalyticsHeartBeater, AnExitWhileItBeatsFreesEachProcessWideObjectOnce)
 				auto application = platform::Application::create(options);
 				ExitingDelegate delegate(from);
 				application->run(delegate);
-				// Only the exit under test ends the child.
-				std::this_thread::sleep_for(std::chrono::seconds(30));
-				std::_Exit(0);
+				// Only the exit under test ends the child, however long the machine takes to it.
+				for (;;)
+					pause();
 			},
 			::testing::ExitedWithCode(EXIT_CODE), "") << static_cast<int>(from);
 	}
@@ -210,8 +211,7 @@ TEST(AnalyticsAdAppStoreConnectionDelegate, WithoutARedirectOpensTheAddressAndAF
 namespace
 {
 
-// Starts the game's session, whose upload goes to the server, and taps a store link at launch;
-// notes when termination begins.
+// Starts the game's session, whose upload goes to the server, and taps a store link at launch.
 class StoreLinkTapDelegate : public platform::ApplicationDelegate
 {
 public:
@@ -230,9 +230,7 @@ public:
 	}
 	void didBecomeActive() override {}
 	void willResignActive() override {}
-	void willTerminate() override { terminating = std::chrono::steady_clock::now(); }
-
-	std::chrono::steady_clock::time_point terminating;
+	void willTerminate() override {}
 
 private:
 	const LoopbackHttpServer& m_server;
@@ -241,12 +239,14 @@ private:
 
 } // namespace
 
+// The server holds every answer until the quit has returned: a quit that waited for one would wait
+// for the transfers' own time-outs instead. Each of the two transfers, the session's upload and
+// the referral's lookup, is ended by the quit, in flight or as it begins.
 TEST(AnalyticsAgentTermination, QuittingRightAfterAStoreLinkTapDoesNotWaitForAnswersInFlight)
 {
 	std::mutex mutex;
 	std::condition_variable changed;
 	bool arrived = false, released = false;
-	// Holds every answer until the test ends, then closes the connection without one.
 	LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
 		std::unique_lock<std::mutex> lock(mutex);
 		arrived = true;
@@ -259,19 +259,17 @@ TEST(AnalyticsAgentTermination, QuittingRightAfterAStoreLinkTapDoesNotWaitForAns
 	auto application = platform::Application::create(headlessOptions(10));
 	StoreLinkTapDelegate delegate(server, [&] {
 		std::unique_lock<std::mutex> lock(mutex);
-		changed.wait_for(lock, std::chrono::seconds(10), [&] { return arrived; });
+		changed.wait(lock, [&] { return arrived; });
 	});
+	const int endedBefore = platform::HttpFetch::AbortAll::ended();
 	application->run(delegate);
-	const std::chrono::steady_clock::duration quitting = std::chrono::steady_clock::now() - delegate.terminating;
-	bool requested;
+	const int ended = platform::HttpFetch::AbortAll::ended() - endedBefore;
 	{
 		std::lock_guard<std::mutex> lock(mutex);
-		requested = arrived;
 		released = true;
 	}
 	changed.notify_all();
 	application.reset();
 	AnalyticsAPI::resetSettings();
-	EXPECT_TRUE(requested);
-	EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(quitting).count(), 1000);
+	EXPECT_EQ(2, ended);
 }

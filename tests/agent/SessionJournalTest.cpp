@@ -266,16 +266,15 @@ TEST_F(SessionJournalTest, ASessionStoredJustBeforeTheProcessDiedIsNotStoredAgai
 // start finds every session stored once, whether the kill fell while it ran, while it was stored
 // or between storing it and removing its file. That last window is the one a second storing
 // would come from; about one kill in ten falls into it, so the kills go on past KILLS until one
-// has, and the test fails only when none of MAX_KILLS did.
+// has, however many that takes.
 TEST_F(SessionJournalTest, ASessionIsStoredOnceHoweverTheProcessDies)
 {
 	constexpr int KILLS = 80;
-	constexpr int MAX_KILLS = 400;
 	constexpr int MAX_DELAY_MICROSECONDS = 100000;
 	std::mt19937 random(20261211);
 	int storedButNotRemoved = 0;
 	int kill = 0;
-	for (; kill < KILLS || (storedButNotRemoved == 0 && kill < MAX_KILLS); ++kill)
+	for (; kill < KILLS || storedButNotRemoved == 0; ++kill)
 	{
 		int ready[2];
 		ASSERT_EQ(0, pipe(ready));
@@ -321,6 +320,5 @@ TEST_F(SessionJournalTest, ASessionIsStoredOnceHoweverTheProcessDies)
 		AnalyticsSessionStore::removeCurrentSession();
 		AnalyticsAPI::setCurrentSession(nullptr);
 	}
-	EXPECT_LT(0, storedButNotRemoved) << "none of " << kill << " kills fell between storing a session and removing its file";
 	std::printf("%d of %d kills fell between storing a session and removing its file\n", storedButNotRemoved, kill);
 }

@@ -94,7 +94,9 @@ TEST(AudioBufferPump, FillsItsBuffersWhileTheMixerRuns)
 	mixer.setBufferPump(&pump);
 	mixer.start();
 	EXPECT_TRUE(pump.isRunning());
-	for (int wait = 0; wait < 300 && buffer->filled() < 32; ++wait)
+	// However long the pump's thread takes on a loaded machine: a pump that never fills ends the
+	// test at its time-out.
+	while (buffer->filled() < 32)
 		lang::Thread::sleep(10);
 	EXPECT_EQ(32, buffer->filled());
 	mixer.stop();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,19 @@ public:
 
 	ALCdevice* device = nullptr;
 };
+
+// Whether interleaved stereo samples hold sound in every stretch of one period of a tone.
+bool soundsThroughout(const std::vector<float>& samples, double toneHz, int samplesPerSecond)
+{
+	const size_t period = 2 * static_cast<size_t>(std::ceil(samplesPerSecond / toneHz));
+	for (size_t at = 0; at < samples.size(); at += period)
+	{
+		const auto end = samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), at + period));
+		if (std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(at), end, [](float sample) { return sample == 0.0f; }))
+			return false;
+	}
+	return true;
+}
 
 } // namespace
 
@@ -148,9 +162,10 @@ TEST(AudioOutput, StartStopAndMasterVolumeOnTheDefaultDevice)
 	EXPECT_TRUE(output.isClipPlaying(0));
 	EXPECT_TRUE(output.startOutput());
 	EXPECT_EQ(0.25f, output.getMasterVolume());
-	for (int wait = 0; wait < 200 && output.isClipPlaying(clip); ++wait)
+	// However long the device takes to play it on a loaded machine: a clip that never ends ends
+	// the test at its time-out.
+	while (output.isClipPlaying(clip))
 		lang::Thread::sleep(10);
-	EXPECT_FALSE(output.isClipPlaying(clip));
 }
 
 TEST(AudioOutput, MasterVolumeSetBeforeTheFirstStartIsKept)
@@ -183,18 +198,16 @@ TEST(AudioOutput, WithoutADeviceItRunsSilentInRealTime)
 	audio::AudioOutput output({2, 16, 44100}, devices);
 	EXPECT_FALSE(output.startOutput());
 	EXPECT_TRUE(output.isRunning());
-	// A tenth of a second of sound ends after roughly that long, not at once and not never.
+	// A tenth of a second of sound ends, not at once: the blocks it spans are mixed as real time
+	// passes, however late the machine then looks (a clip that never ends ends the test at its
+	// time-out).
 	lang::Ptr<audio::AudioClip> clip = memoryClip(sine16(4410, 2, 44100, 440.0, 8000.0), 2, 16);
+	const auto started = std::chrono::steady_clock::now();
 	const int id = output.playClip(clip, 1.0f, false, 0);
 	EXPECT_EQ(0, id);
-	int waited = 0;
-	while (output.isClipPlaying(id) && waited < 3000)
-	{
+	while (output.isClipPlaying(id))
 		lang::Thread::sleep(10);
-		waited += 10;
-	}
-	EXPECT_FALSE(output.isClipPlaying(id));
-	EXPECT_GE(waited, 50);
+	EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count(), 50);
 	output.stopOutput();
 	EXPECT_FALSE(output.isRunning());
 }
@@ -269,16 +282,17 @@ TEST(AudioOutput, LoopbackRendersTheMixAtTheMasterVolume)
 	lang::Ptr<audio::AudioClip> clip = memoryClip(sine16(44100, 2, 44100, 1000.0, peak), 2, 16);
 	output.playClip(clip, 1.0f, true, 0);
 
-	// The first blocks were mixed before the clip started; render a block at a time and give the
-	// refill thread time to follow until the tone has reached the device.
+	// The first blocks were mixed before the clip started, and the device plays silence wherever
+	// the refill thread fell behind on a loaded machine: render a block at a time, pausing between
+	// blocks as a device does, until one carries the tone throughout, however long that takes.
 	float loudest = 0.0f;
-	for (int block = 0; block < 40; ++block)
+	for (bool toneThroughout = false; !toneThroughout; lang::Thread::sleep(20))
 	{
-		const std::vector<float> frames = devices.render(2048);
-		if (block >= 20)
-			for (float sample : frames)
-				loudest = std::max(loudest, std::fabs(sample));
-		lang::Thread::sleep(20);
+		const std::vector<float> samples = devices.render(2048);
+		toneThroughout = soundsThroughout(samples, 1000.0, 44100);
+		loudest = 0.0f;
+		for (float sample : samples)
+			loudest = std::max(loudest, std::fabs(sample));
 	}
 	output.stopOutput();
 	const double gainDb = 20.0 * std::log10(loudest / (peak / 32768.0));

@@ -146,8 +146,8 @@ std::filesystem::path fastTemporaryBase()
 }
 
 // Saves the generations of path from first on, over and over, in pieces as a table writer does,
-// until killed; writes a byte to ready once its first save is in place.
-[[noreturn]] void saveUntilKilled(const std::string& path, unsigned first, int ready)
+// until killed; once its first save is in place it writes a byte to ready and waits for one from go.
+[[noreturn]] void saveUntilKilled(const std::string& path, unsigned first, int ready, int go)
 {
 	constexpr int PIECE_BYTES = 1000;
 	for (unsigned number = first;; ++number)
@@ -157,59 +157,68 @@ std::filesystem::path fastTemporaryBase()
 		for (size_t at = 0; at < text.size(); at += PIECE_BYTES)
 			out.write(text.data() + at, static_cast<int>(std::min<size_t>(PIECE_BYTES, text.size() - at)));
 		out.close();
-		const char saved = 1;
-		if (number == first && write(ready, &saved, 1) != 1)
+		char byte = 1;
+		if (number == first && (write(ready, &byte, 1) != 1 || read(go, &byte, 1) != 1))
 			std::_Exit(1);
 	}
 }
 
-// Forks a saver of path from generation first and returns once its first save is in place.
-pid_t startSaver(const std::string& path, unsigned first)
+// A saver of a path from a generation on, forked once its first save is in place and waiting to go on.
+struct Saver
 {
-	int ready[2];
-	if (pipe(ready) != 0)
-		return -1;
+	pid_t process = -1;
+	// Where the byte that lets it go on is written.
+	int go = -1;
+};
+
+Saver startSaver(const std::string& path, unsigned first)
+{
+	int ready[2], go[2];
+	if (pipe(ready) != 0 || pipe(go) != 0)
+		return {};
 	const pid_t child = fork();
 	if (child == 0)
-		saveUntilKilled(path, first, ready[1]);
+		saveUntilKilled(path, first, ready[1], go[0]);
 	close(ready[1]);
+	close(go[0]);
 	char saved = 0;
 	if (child > 0 && read(ready[0], &saved, 1) != 1)
 		ADD_FAILURE() << "the saver never saved";
 	close(ready[0]);
-	return child;
+	return {child, go[1]};
 }
 
+// Each saver is killed at a random time after it is let go on, within a window that adapts to how
+// fast the machine runs it: doubled after a kill that found no save after the saver's first,
+// halved after one that found one, so that about half of the kills fall on each side of the
+// second save's commit however loaded the machine is. The kills go on past KILLS until both sides
+// have been met, however many that takes.
 TEST(FileReplacementTest, ASaverKilledAtRandomLeavesTheOldOrTheNewFileWhole)
 {
 	constexpr int KILLS = 200;
-	constexpr unsigned SAVES_TIMED = 10;
 	iotest::TemporaryDirectory directory(fastTemporaryBase());
 	const std::string path = directory.file("save.lua");
-	const auto started = std::chrono::steady_clock::now();
-	for (unsigned number = 0; number < SAVES_TIMED; ++number)
-	{
-		const std::string text = generation(number);
-		io::FileReplacement::replace(path.c_str(), text.data(), text.size());
-	}
-	// Kills land from the saver's first save to about two saves later.
-	const long window = std::max<long>(1, std::chrono::duration_cast<std::chrono::microseconds>(
-		std::chrono::steady_clock::now() - started).count() * 2 / SAVES_TIMED);
+	const std::string firstText = generation(0);
+	io::FileReplacement::replace(path.c_str(), firstText.data(), firstText.size());
 	std::mt19937 random(20240611);
-	unsigned last = SAVES_TIMED - 1;
-	int newer = 0;
-	for (int kill = 0; kill < KILLS; ++kill)
+	long windowMicroseconds = 1;
+	unsigned last = 0;
+	int kill = 0, newer = 0;
+	for (; kill < KILLS || newer == 0 || newer == kill; ++kill)
 	{
-		const pid_t child = startSaver(path, last + 1);
-		ASSERT_GT(child, 0);
+		const Saver saver = startSaver(path, last + 1);
+		ASSERT_GT(saver.process, 0);
+		const char go = 1;
+		ASSERT_EQ(1, write(saver.go, &go, 1));
 		// A sleep this short would overshoot by the timer's slack, which can pass a whole save.
-		const auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % window);
+		const auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % windowMicroseconds);
 		while (std::chrono::steady_clock::now() < killAt)
 		{
 		}
-		::kill(child, SIGKILL);
+		::kill(saver.process, SIGKILL);
+		close(saver.go);
 		int status = 0;
-		ASSERT_EQ(child, waitpid(child, &status, 0));
+		ASSERT_EQ(saver.process, waitpid(saver.process, &status, 0));
 		ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
 
 		const std::string text = iotest::readFile(path);
@@ -217,12 +226,12 @@ TEST(FileReplacementTest, ASaverKilledAtRandomLeavesTheOldOrTheNewFileWhole)
 		const unsigned number = generationOf(text);
 		ASSERT_EQ(generation(number), text) << "after kill " << kill;
 		ASSERT_GT(number, last) << "after kill " << kill;
-		newer += number > last + 1;
+		const bool later = number > last + 1;
+		newer += later;
+		windowMicroseconds = later ? std::max(1L, windowMicroseconds / 2) : windowMicroseconds * 2;
 		last = number;
 	}
-	std::printf("%d of %d kills found a save after the saver's first\n", newer, KILLS);
-	EXPECT_GT(newer, 0);
-	EXPECT_LT(newer, KILLS);
+	std::printf("%d of %d kills found a save after the saver's first\n", newer, kill);
 
 	// Each killed saver may have left its temporary file; the next save removes them all.
 	const std::string text = generation(last + 1);

@@ -103,9 +103,13 @@ TEST(Math, RandomStaysInUnitInterval)
 	}
 }
 
+// Between two readings of the system's seconds, however far apart the machine puts them; the
+// seconds' own clock may lag the finer one by a tick.
 TEST(System, CurrentTimeMicrosIsWallClock)
 {
-	const int64_t micros = lang::System::currentTimeMicros();
-	const int64_t seconds = static_cast<int64_t>(time(nullptr));
-	EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(micros / 1000000), 2.0);
+	const int64_t before = static_cast<int64_t>(time(nullptr));
+	const int64_t seconds = lang::System::currentTimeMicros() / 1000000;
+	const int64_t after = static_cast<int64_t>(time(nullptr));
+	EXPECT_LE(before, seconds);
+	EXPECT_LE(seconds, after + 1);
 }

@@ -21,6 +21,7 @@ void waitFor(const std::atomic<bool>& flag)
 class Worker
 {
 public:
+	std::atomic<bool> started{false};
 	std::atomic<bool> release{false};
 	std::atomic<bool> finished{false};
 	std::atomic<int> runs{0};
@@ -28,12 +29,14 @@ public:
 	void waitForRelease()
 	{
 		++runs;
+		started = true;
 		waitFor(release);
 		finished = true;
 	}
 
 	void throwAfterRelease()
 	{
+		started = true;
 		waitFor(release);
 		finished = true;
 		throwError(Exception(Format("thrown inside the thread")));
@@ -57,7 +60,7 @@ TEST(Thread, JoiningDestructionWaitsForTheFunctor)
 	{
 		Worker worker;
 		Ptr<Thread> thread = new Thread(bound(worker, c.method), true);
-		Thread::sleep(10);
+		waitFor(worker.started);
 		EXPECT_FALSE(worker.finished);
 		worker.release = true;
 		thread = nullptr;

@@ -71,13 +71,10 @@ private:
 // What the child below ends with when a step before the end of the server fails.
 constexpr int EXIT_NO_WINDOW = 2;
 constexpr int EXIT_CLOSED_TOO_EARLY = 3;
-// How long the child gives the watch to see the end of the server, and how long its main thread
-// then stays stuck, well past the grace.
-constexpr std::chrono::seconds SEEN_WITHIN{2};
-constexpr std::chrono::seconds STUCK{30};
 
-// A window on a server that then ends, while the main thread is stuck where no loop can see it.
-[[noreturn]] void watchTheServerEnd()
+// A window on a server that then ends, watched with the grace given; the server is ended once the
+// watch is made. Ends the process when a step before the end of the server fails.
+void endTheServerUnderAWatchedWindow(std::chrono::milliseconds grace, void (*then)(const SdlDisplayWatch&))
 {
 	VirtualXServer server;
 	setenv("DISPLAY", server.display().c_str(), 1);
@@ -87,17 +84,35 @@ constexpr std::chrono::seconds STUCK{30};
 		sdl.SDL_CreateWindow("watch", 0, 0, 320, 240, 0);
 	if (!window)
 		std::_Exit(EXIT_NO_WINDOW);
-	SdlDisplayWatch watch(window);
+	SdlDisplayWatch watch(window, grace);
 	if (watch.closed())
 		std::_Exit(EXIT_CLOSED_TOO_EARLY);
 	server.end();
-	const auto deadline = std::chrono::steady_clock::now() + SEEN_WITHIN;
-	while (!watch.closed() && std::chrono::steady_clock::now() < deadline)
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	if (watch.closed())
+	then(watch);
+}
+
+// Looks until the watch reads the end, however long the machine takes to close the server's
+// connections; a grace that no machine reaches keeps the watch from ending the process first.
+[[noreturn]] void seeTheServerEnd()
+{
+	endTheServerUnderAWatchedWindow(std::chrono::hours(24), [](const SdlDisplayWatch& watch) {
+		while (!watch.closed())
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		std::fputs("closed\n", stderr);
-	std::this_thread::sleep_for(STUCK);
-	std::_Exit(0);
+		std::_Exit(0);
+	});
+	std::_Exit(EXIT_NO_WINDOW);
+}
+
+// The main thread stuck for good once the server ends, where no loop can see it: only the watch
+// ends the process.
+[[noreturn]] void stayStuckAfterTheServerEnd()
+{
+	endTheServerUnderAWatchedWindow(SdlDisplayWatch::GRACE, [](const SdlDisplayWatch&) {
+		for (;;)
+			pause();
+	});
+	std::_Exit(EXIT_NO_WINDOW);
 }
 
 } // namespace
@@ -108,5 +123,6 @@ constexpr std::chrono::seconds STUCK{30};
 TEST(SdlDisplayWatchDeathTest, AServerThatEndsIsSeenAndAStuckProcessEnded)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	EXPECT_EXIT(watchTheServerEnd(), ::testing::ExitedWithCode(SdlDisplayWatch::EXIT_DISPLAY_GONE), "closed\n.*it is ended");
+	EXPECT_EXIT(seeTheServerEnd(), ::testing::ExitedWithCode(0), "closed\n");
+	EXPECT_EXIT(stayStuckAfterTheServerEnd(), ::testing::ExitedWithCode(SdlDisplayWatch::EXIT_DISPLAY_GONE), "it is ended");
 }

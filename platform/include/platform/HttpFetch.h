@@ -68,6 +68,9 @@ public:
 		~AbortAll();
 		AbortAll(const AbortAll&) = delete;
 		AbortAll& operator=(const AbortAll&) = delete;
+
+		// How many transfers one has ended since the process started, in flight or as they began.
+		static int ended();
 	};
 
 	HttpFetch(MainQueue& queue, const HttpRequest& request, std::function<void(const HttpResult&)> done);

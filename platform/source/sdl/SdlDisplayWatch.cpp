@@ -7,7 +7,7 @@
 
 namespace platform {
 
-SdlDisplayWatch::SdlDisplayWatch(SDL_Window* window)
+SdlDisplayWatch::SdlDisplayWatch(SDL_Window* window, std::chrono::milliseconds grace) : m_grace(grace)
 {
 	SDL_SysWMinfo info;
 	SDL_VERSION(&info.version);
@@ -46,7 +46,7 @@ void SdlDisplayWatch::watch()
 	{
 		if (!closed())
 			continue;
-		if (m_stop.wait_for(lock, GRACE, stopping))
+		if (m_stop.wait_for(lock, m_grace, stopping))
 			return;
 		// The main thread is stuck: nothing may be torn down under it, so no exit handler runs.
 		std::fputs("The display went away and the application did not end: it is ended\n", stderr);

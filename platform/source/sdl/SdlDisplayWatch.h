@@ -13,8 +13,8 @@ namespace platform {
 // does not always make the window system's library end the program: the application asks
 // closed() before it draws and ends itself. A swap that met the end first can spin in the GL
 // library for good, so a thread of the watch ends the process when the application has not ended
-// within GRACE of the end, also while the window and its connection are being closed. X11
-// connections are watched, others never read as closed. Owned by the application of the window;
+// within its grace (GRACE unless given) of the end, also while the window and its connection are
+// being closed. X11 connections are watched, others never read as closed. Owned by the application of the window;
 // it reads the window only when made.
 class SdlDisplayWatch
 {
@@ -24,7 +24,7 @@ public:
 	// How long the application has to end by itself once its display is gone.
 	static constexpr std::chrono::seconds GRACE{3};
 
-	explicit SdlDisplayWatch(SDL_Window* window);
+	explicit SdlDisplayWatch(SDL_Window* window, std::chrono::milliseconds grace = GRACE);
 	~SdlDisplayWatch();
 
 	// True once the server has hung up; costs one poll of the connection's socket.
@@ -36,6 +36,7 @@ private:
 
 	// The connection's socket, -1 when not watched.
 	int m_socket = -1;
+	const std::chrono::milliseconds m_grace;
 	std::mutex m_mutex;
 	std::condition_variable m_stop;
 	bool m_stopping = false;
