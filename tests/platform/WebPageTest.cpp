@@ -249,6 +249,42 @@ TEST_F(WebPageTest, SettlesOnceItsPictureHasComeHoweverLongThatTakes)
 	pumpUntil([&] { return !page.settling(); });
 }
 
+// The engine's reports of a load and the page's pictures come by separate ways, and a program slow
+// to pump (here: a few times a second, rarer than the engine needs to commit and paint a page)
+// takes the new page's picture before the report of its commit. The page settles all the same, with
+// nothing else to come, and so does the next one, whose predecessor had a picture.
+TEST_F(WebPageTest, SettlesWhenItsPictureCameBeforeTheReportOfItsCommit)
+{
+	Recorder recorder;
+	WebPage page(200, 100, recorder);
+	for (const auto& [name, colour, argb] : {std::tuple{"blue.html", "#336699", 0xff336699u}, std::tuple{"brown.html", "#996633", 0xff996633u}})
+	{
+		page.loadUrl(write(name, std::string("<html><body style='margin:0;background:") + colour + "'></body></html>"));
+		pumpUntil([&] { return !page.settling(); }, nullptr, std::chrono::milliseconds(300));
+		EXPECT_EQ(argb, pixel(page.frame(), 10, 10)) << name;
+	}
+}
+
+// The loads the owner asked for take steps towards settling, which a wait for settling pages waits
+// for; a load the page began itself takes none, nor do the answers to scripts.
+TEST_F(WebPageTest, OnlyTheLoadsTheOwnerAskedForTakeSteps)
+{
+	Recorder recorder;
+	WebPage page(200, 100, recorder);
+	const uint64_t before = WebPage::steps();
+	ASSERT_TRUE(load(page, recorder, write("first.html", "<html><body style='background:#336699'></body></html>")));
+	pumpUntil([&] { return !page.settling(); });
+	const uint64_t asked = WebPage::steps();
+	EXPECT_GT(asked, before);
+
+	write("second.html", "<html><body style='background:#996633'></body></html>");
+	const int finishes = recorder.finishes;
+	EXPECT_EQ("", evaluate(page, "location.href = 'second.html'; undefined"));
+	pumpUntil([&] { return recorder.finishes > finishes && !page.settling(); });
+	EXPECT_EQ(0xff996633u, pixel(page.frame(), 10, 10));
+	EXPECT_EQ(asked, WebPage::steps());
+}
+
 // The owner reads the title by script once the page has loaded, also when the page's own script
 // set it; values other than text come as text, and no value as "".
 TEST_F(WebPageTest, EvaluatesScriptsToText)

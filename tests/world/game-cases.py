@@ -532,7 +532,7 @@ def back_key_and_focus(case):
 def escape_in_window(case):
     """In a window Escape is the Back key: it pauses a level and resumes it."""
     script = into_level(1) + key(120, "ESCAPE") + key(140, "ESCAPE") + "160 close\n"
-    code, log = case.run(script, 200, window=True)
+    code, log = case.run(script, 160, window=True)
     expect(code == 0, f"exit code {code}", log)
     expect(lines_in_order(log, ["Level level_1 loaded", "Level paused", "Level resumed"]), "Escape did not pause and resume", log)
 
@@ -550,9 +550,10 @@ def leaderboards_in_window(case):
 
 def news_in_window(case):
     """In a window the menu's news page is drawn in its rectangle, in front of the menu, and Close
-    takes it away. The page loads in its own time: the capture waits several seconds."""
-    script = tap(30, NEWS) + "400 capture news.png\n" + tap(410, NEWS_CLOSE) + "440 capture menu.png\n450 close\n"
-    code, log = case.run(script, 480, window=True)
+    takes it away. The page loads in its own time, which a scripted run in a window waits for
+    before each refresh as a headless one does: the capture comes once the page has faded in."""
+    script = tap(30, NEWS) + "90 capture news.png\n" + tap(100, NEWS_CLOSE) + "130 capture menu.png\n140 close\n"
+    code, log = case.run(script, 160, window=True)
     expect(code == 0, f"exit code {code}", log)
     header, body = case.pixel("news.png", (120, 100)), case.pixel("news.png", (500, 560))
     expect(header[0] > 200 and header[2] < 80, f"no orange header of the page at (120, 100): {header}", log)

@@ -3,7 +3,7 @@
 
 #include <platform/Application.h>
 #include <platform/InputScript.h>
-#include <chrono>
+#include <platform/WebPageWait.h>
 #include <string>
 #include <vector>
 
@@ -12,8 +12,9 @@ namespace platform {
 class HeadlessDrawable;
 
 // The application without a window: a surfaceless GL context, a clock that advances exactly one
-// display refresh per loop turn, input from a script, captures of chosen frames as PNG files,
-// URLs recorded instead of opened, and alerts answered by the script or else cancelled.
+// display refresh per loop turn, settling web pages waited for before each, input from a script,
+// captures of chosen frames as PNG files, URLs recorded instead of opened, and alerts answered by
+// the script or else cancelled.
 // SIGINT and SIGTERM end the run through the termination sequence. Owned by main, like every
 // Application.
 class HeadlessApplication : public Application
@@ -41,7 +42,6 @@ protected:
 
 private:
 	void deliver(const ScriptEvent& event);
-	void awaitWebPages();
 	void capture(const std::string& name);
 
 	InputScript m_script;
@@ -50,8 +50,7 @@ private:
 	float m_tilt[3] = {-1, 0, 0};
 	std::vector<std::string> m_openedURLs;
 	std::vector<Alert> m_shownAlerts;
-	// How long the run has waited for web pages that have not settled since.
-	std::chrono::steady_clock::duration m_webPageWait{};
+	WebPageWait m_webPageWait;
 	HeadlessDrawable* m_drawable = nullptr;
 	bool m_captureFailed = false;
 };

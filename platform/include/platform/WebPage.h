@@ -80,6 +80,12 @@ public:
 	bool settling() const;
 	// Whether any live page is settling.
 	static bool anySettling();
+	// Counts the steps the loads that owners asked for have taken towards settling: the ask, the
+	// engine's reports of the start, the commit and the finish or failure, and the first picture
+	// with anything in it. A load a page began itself takes none, nor does a script's answer: what
+	// waits for settling pages while they take steps does not wait for good on a page that loads
+	// itself over and over, or whose scripts never answer.
+	static uint64_t steps();
 
 	// Runs what the engine has ready, without waiting and within the bounds above: the delegates'
 	// calls and the script answers come from here. Does nothing before the first page.
@@ -101,6 +107,8 @@ private:
 	void deliverDeferred();
 	// Asks the page whether it lays out anything to show; the first picture is awaited unless not.
 	void askWhetherAnythingShows();
+	// A step of the load under way, counted when the owner asked for it.
+	void step() const;
 	// Lets the engine send the next picture; once a pump at most.
 	void completeFrame();
 	void dispatchPointer(uint32_t type, float x, float y, uint32_t button, uint32_t state, uint32_t modifiers);
@@ -114,11 +122,18 @@ private:
 	bool m_loading = false;
 	// From loadUrl or reload until the engine starts that load.
 	bool m_requested = false;
+	// The load under way, or the last, is one the owner asked for.
+	bool m_loadAsked = false;
 	// Between a failure and the finish the engine sends after it.
 	bool m_failing = false;
 	bool m_frameOwed = false;
 	bool m_pictureAwaited = false;
-	bool m_paintedSinceCommit = false;
+	// Whether a picture with anything in it has come since the owner asked for the load, or since
+	// the engine reported one the page began itself; not since the engine reports its commit: the
+	// reports and the pictures come by separate ways, and the new page's first picture may come
+	// before that report. The page shown until the commit sends one in that time only when it
+	// changes by itself.
+	bool m_paintedSinceLoadBegan = false;
 	// Counts the loads started, so that the answer about an older load's picture is not taken.
 	uint64_t m_loadSerial = 0;
 	int m_scriptsInFlight = 0;

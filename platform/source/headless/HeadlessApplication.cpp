@@ -2,22 +2,14 @@
 #include "HeadlessDrawable.h"
 #include "../PngWriter.h"
 #include <platform/DisplayLink.h>
-#include <platform/WebPage.h>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 namespace platform {
 
 namespace {
 
 volatile std::sig_atomic_t s_interrupted = 0;
-
-// How long a run waits in all for web pages to settle before it goes on without them, and how long
-// it sleeps between looks.
-constexpr std::chrono::seconds WEB_PAGE_PATIENCE{20};
-constexpr std::chrono::milliseconds WEB_PAGE_LOOK{1};
 
 void interrupted(int)
 {
@@ -88,7 +80,7 @@ void HeadlessApplication::loop()
 				deliver(events[m_nextEvent]);
 		}
 		sampleAccelerometer(currentTimeMicros(), m_tilt[0], m_tilt[1], m_tilt[2]);
-		awaitWebPages();
+		m_webPageWait.await([] { return s_interrupted != 0; });
 		refreshDisplay();
 		for (const std::string& name : captures)
 			capture(name);
@@ -97,25 +89,6 @@ void HeadlessApplication::loop()
 	std::signal(SIGTERM, previousTerminate);
 	// Without a frame limit the loop ends only through terminate, a close or a signal; with one, the limit ends it.
 	endScriptedRun(m_script, m_nextEvent, m_frame, m_captureFailed);
-}
-
-// The frames of a run follow its clock, not the web engine's processes: a page's load, picture or
-// script answer under way is waited for before the next refresh, so that each run shows the same
-// frames. A page that keeps its run waiting longer than the patience is left to come when it comes.
-void HeadlessApplication::awaitWebPages()
-{
-	if (!WebPage::anySettling())
-	{
-		m_webPageWait = std::chrono::steady_clock::duration::zero();
-		return;
-	}
-	const auto start = std::chrono::steady_clock::now();
-	while (WebPage::anySettling() && m_webPageWait + (std::chrono::steady_clock::now() - start) < WEB_PAGE_PATIENCE && !s_interrupted)
-	{
-		std::this_thread::sleep_for(WEB_PAGE_LOOK);
-		WebPage::pump();
-	}
-	m_webPageWait += std::chrono::steady_clock::now() - start;
 }
 
 void HeadlessApplication::deliver(const ScriptEvent& event)

@@ -147,7 +147,7 @@ void SdlApplication::loop()
 			handle(event);
 		while (!terminating() && sdl().SDL_PollEvent(&event))
 			handle(event);
-		const int64_t now = currentTimeMicros();
+		int64_t now = currentTimeMicros();
 		if (terminating() || now < next)
 			continue;
 
@@ -158,6 +158,14 @@ void SdlApplication::loop()
 			handle(event);
 		if (terminating())
 			break;
+		// A scripted run's refreshes wait for the web pages as a headless run's do, so that its
+		// frames follow the script, and the next keeps its interval from this one. A player's never
+		// wait.
+		if (!options().script.empty())
+		{
+			m_webPageWait.await([this] { return displayGone(); });
+			now = currentTimeMicros();
+		}
 		sampleAccelerometer(now, m_tilt[0], m_tilt[1], m_tilt[2]);
 		refreshDisplay();
 		m_captures.clear();

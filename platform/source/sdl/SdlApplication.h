@@ -3,6 +3,7 @@
 
 #include <platform/Application.h>
 #include <platform/InputScript.h>
+#include <platform/WebPageWait.h>
 #include "SdlDisplayWatch.h"
 #include <SDL.h>
 #include <memory>
@@ -14,7 +15,8 @@ namespace platform {
 // The application in a desktop window: a 1024 x 768 SDL window showing the portrait back buffer
 // turned by the status bar orientation, frames paced by its own timer, the mouse and touch
 // screen as fingers, the keyboard as keys, Ctrl+F tilting the simulated accelerometer between
-// the two landscape positions. A script's events are injected as SDL events. Owned by main.
+// the two landscape positions. A script's events are injected as SDL events, and a scripted run
+// waits for settling web pages before each refresh, as a headless one does. Owned by main.
 class SdlApplication : public Application
 {
 public:
@@ -58,6 +60,7 @@ private:
 	float m_tilt[3] = {-1, 0, 0};
 	std::vector<std::string> m_captures;
 	bool m_captureFailed = false;
+	WebPageWait m_webPageWait;
 };
 
 } // platform

@@ -59,6 +59,9 @@ const char* const ANYTHING_SHOWS = "(function () {"
 	"return sized(content) || Array.prototype.some.call(body.getElementsByTagName('*'), sized);"
 	"})()";
 
+// WebPage::steps(), of all pages; main thread only.
+uint64_t s_steps = 0;
+
 // A script evaluation in flight: its answer goes to done while the page lives.
 struct ScriptRequest
 {
@@ -83,14 +86,19 @@ struct WebPage::Callbacks
 		WebPage& page = *static_cast<WebPage*>(data);
 		if (event == WEBKIT_LOAD_STARTED)
 		{
+			// A load the page began itself (a link, a script) is first heard of here.
+			if (!page.m_requested)
+				page.m_paintedSinceLoadBegan = false;
+			page.m_loadAsked = page.m_requested;
 			page.m_requested = false;
 			page.m_loading = true;
 			page.m_pictureAwaited = false;
 			++page.m_loadSerial;
+			page.step();
 			page.m_delegate.didStartLoad();
 		}
 		else if (event == WEBKIT_LOAD_COMMITTED)
-			page.m_paintedSinceCommit = false;
+			page.step();
 		else if (event == WEBKIT_LOAD_FINISHED)
 		{
 			// The engine ends every failed load with a finish too.
@@ -99,8 +107,9 @@ struct WebPage::Callbacks
 			if (failed || !page.m_loading)
 				return;
 			page.m_loading = false;
+			page.step();
 			// The page's picture may come before or after its finish, and on a loaded machine long after.
-			if (!page.m_paintedSinceCommit)
+			if (!page.m_paintedSinceLoadBegan)
 				page.askWhetherAnythingShows();
 			page.m_delegate.didFinishLoad();
 		}
@@ -117,6 +126,7 @@ struct WebPage::Callbacks
 		if (!page.m_loading)
 			return TRUE;
 		page.m_loading = false;
+		page.step();
 		page.m_delegate.didFailLoad(error->message);
 		return TRUE;
 	}
@@ -167,9 +177,12 @@ struct WebPage::Callbacks
 		page->m_frameOwed = true;
 		if (!copied)
 			return;
-		if (painted(page->m_frame))
-			page->m_paintedSinceCommit = true;
-		if (page->m_paintedSinceCommit)
+		if (painted(page->m_frame) && !page->m_paintedSinceLoadBegan)
+		{
+			page->m_paintedSinceLoadBegan = true;
+			page->step();
+		}
+		if (page->m_paintedSinceLoadBegan)
 			page->m_pictureAwaited = false;
 		page->m_delegate.frameChanged();
 	}
@@ -301,7 +314,9 @@ void WebPage::createView()
 
 void WebPage::loadUrl(const std::string& url)
 {
-	m_loading = m_requested = true;
+	m_loading = m_requested = m_loadAsked = true;
+	m_paintedSinceLoadBegan = false;
+	step();
 	if (m_view)
 		webLibrary().webkit_web_view_load_uri(m_view, url.c_str());
 	else
@@ -310,7 +325,9 @@ void WebPage::loadUrl(const std::string& url)
 
 void WebPage::reload()
 {
-	m_loading = m_requested = true;
+	m_loading = m_requested = m_loadAsked = true;
+	m_paintedSinceLoadBegan = false;
+	step();
 	if (m_view)
 		webLibrary().webkit_web_view_reload(m_view);
 	else
@@ -364,6 +381,17 @@ void WebPage::askWhetherAnythingShows()
 bool WebPage::anySettling()
 {
 	return WebEngine::anySettling();
+}
+
+uint64_t WebPage::steps()
+{
+	return s_steps;
+}
+
+void WebPage::step() const
+{
+	if (m_loadAsked)
+		++s_steps;
 }
 
 void WebPage::pointer(TouchPhase phase, float x, float y)
