@@ -523,7 +523,8 @@ showLevels = function()
 	leaveLevel()
 	clearScreen()
 	game.state = "levels"
-	local columns = 3
+	-- Three tiles a row, the first row well clear of "Choose a level" above it.
+	local columns, top = 3, 206
 	local size, gap = 170, 40
 	local left = (screenWidth - columns * size - (columns - 1) * gap) / 2
 	for i, path in ipairs(levelList) do
@@ -531,7 +532,7 @@ showLevels = function()
 		local name = levelShortName(path)
 		local b = {
 			key = tostring(i),
-			x = left + column * (size + gap), y = 190 + row * (size + gap), w = size, h = size - 30,
+			x = left + column * (size + gap), y = top + row * (size + gap), w = size, h = size - 30,
 			action = function() startLevel(i) end,
 		}
 		b.draw = function(self)
@@ -737,6 +738,7 @@ end
 local function finishLevel()
 	local won = game.targetsLeft == 0
 	local bonus = won and game.shotsLeft * SHOT_BONUS or 0
+	local points = totalScore()
 	scoreTable.targets.score = scoreTable.targets.score + bonus
 	local score = totalScore()
 	-- A won level earns at least one star.
@@ -750,7 +752,7 @@ local function finishLevel()
 	if record or game.highscoresUnsaved then
 		saved = saveHighscores()
 	end
-	game.result = { won = won, score = score, stars = stars, record = record, saved = saved, bonus = bonus, shown = 0 }
+	game.result = { won = won, points = points, bonus = bonus, score = score, stars = stars, record = record, saved = saved, shown = 0 }
 	game.state = "levelEnd"
 	setGameOn(false)
 	analyticsParams = { level = game.levelName, score = scoreText(score), stars = tostring(stars), won = tostring(won) }
@@ -1381,20 +1383,24 @@ local function drawLevelEnd()
 	drawText(r.won and "LEVEL_COMPLETE" or "LEVEL_FAILED", screenWidth / 2, screenHeight * 0.24, "VCENTER", "HCENTER")
 	res.useFont("font_basic")
 	local shownStars = math.min(r.stars, math.floor(r.shown / 0.4))
-	drawStars(shownStars, screenWidth / 2, screenHeight * 0.37, 90)
+	drawStars(shownStars, screenWidth / 2, screenHeight * 0.35, 90)
 	-- Labels and values in columns 20 pixels inside the panel, apart even for the longest label
-	-- beside a score of 19 digits, the most there is (MAX_SCORE).
+	-- beside a score of 19 digits, the most there is (MAX_SCORE): the points the level's pieces
+	-- made, the bonus for the orbs left, and under a rule their total, the score kept.
 	local left, right = screenWidth / 2 - END_COLUMN, screenWidth / 2 + END_COLUMN
-	drawText("SCORE", left, screenHeight * 0.48)
-	drawText(scoreText(r.score), right, screenHeight * 0.48, "VCENTER", "RIGHT")
-	if r.bonus > 0 then
-		drawText("SHOT_BONUS", left, screenHeight * 0.53)
-		drawText(scoreText(r.bonus), right, screenHeight * 0.53, "VCENTER", "RIGHT")
+	local rows = { { "LEVEL_POINTS", r.points }, { "SHOT_BONUS", r.bonus }, { "TOTAL", r.score } }
+	for i, row in ipairs(rows) do
+		local y = screenHeight * (0.40 + 0.05 * i)
+		drawText(row[1], left, y)
+		drawText(scoreText(row[2]), right, y, "VCENTER", "RIGHT")
 	end
+	-- A rule two pixels thick between the bonus and the total.
+	local rule = screenHeight * 0.525
+	drawRect(1, 1, 1, 0.5, left, rule - 1, right, rule + 1, false)
 	if not r.saved then
-		drawText("NOT_SAVED", screenWidth / 2, screenHeight * 0.59, "VCENTER", "HCENTER")
+		drawText("NOT_SAVED", screenWidth / 2, screenHeight * 0.6, "VCENTER", "HCENTER")
 	elseif r.record then
-		drawText("NEW_HIGH_SCORE", screenWidth / 2, screenHeight * 0.59, "VCENTER", "HCENTER")
+		drawText("NEW_HIGH_SCORE", screenWidth / 2, screenHeight * 0.6, "VCENTER", "HCENTER")
 	end
 	drawButtons()
 end

@@ -2,6 +2,7 @@
 #include <platform/Application.h>
 #include <platform/Digest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace platform {
@@ -199,6 +200,17 @@ void GameService::showLeaderboards(std::function<void(GameServiceError)> done)
 	m_application.showAlert(Alert{"Leaderboards", text, {"Done"}, 0}, [done = std::move(done)](int) { done(GameServiceError::None); });
 }
 
+// An achievement on the achievements screen: its title and how far the player is ("40% done", or
+// "earned"), and under them what it asks, each short enough for a line of the alert. Progress
+// short of the whole never reads as 100%.
+std::string GameService::achievementEntry(const AchievementInfo& info, double percent)
+{
+	const std::string& asks = info.unachievedDescription.empty() && percent >= 100 ? info.achievedDescription : info.unachievedDescription;
+	char amount[32];
+	std::snprintf(amount, sizeof(amount), "%.0f%% done", std::floor(percent));
+	return info.title + ": " + (percent >= 100 ? std::string("earned") : std::string(amount)) + (asks.empty() ? "" : "\n" + asks);
+}
+
 void GameService::showAchievements(std::function<void(GameServiceError)> done)
 {
 	if (!m_authenticated)
@@ -214,9 +226,7 @@ void GameService::showAchievements(std::function<void(GameServiceError)> done)
 		const double percent = mine == progress.end() ? 0 : mine->percent;
 		if (info.hidden && percent <= 0)
 			continue;
-		char amount[16];
-		std::snprintf(amount, sizeof(amount), "%.0f%%", percent);
-		text += info.title + "  " + (percent >= 100 ? info.achievedDescription : std::string(amount)) + "\n";
+		text += (text.empty() ? "" : "\n") + achievementEntry(info, percent) + "\n";
 	}
 	if (text.empty())
 		text = "No achievements yet\n";

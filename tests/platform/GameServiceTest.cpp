@@ -135,9 +135,15 @@ TEST_F(GameServiceTest, AchievementProgressNeverGoesBack)
 TEST_F(GameServiceTest, ScreensAreShownAndClosedAndPendingAnswersDieWithTheService)
 {
 	auto ann = signedIn("Ann");
-	ann->declareAchievements({{"first-win", "First win", "Won a level", false}, {"secret", "Secret", "Found it", true}});
+	ann->declareAchievements({{"first-win", "First win", "Won a level", "Win a level", false},
+		{"all-stars", "All stars", "Earned every star", "Earn every star", false},
+		{"first-loss", "First loss", "Lost a level", "Lose a level", false},
+		{"nearly", "Nearly", "", "Come close", false},
+		{"secret", "Secret", "Found it", "Find it", true}});
 	ann->reportScore("stars", 42, nullptr);
 	ann->reportAchievement("first-win", 100, nullptr);
+	ann->reportAchievement("all-stars", 40, nullptr);
+	ann->reportAchievement("nearly", 99.6, nullptr);
 	int closed = 0;
 	ann->showLeaderboards([&](GameServiceError e) { closed += e == GameServiceError::None; });
 	ann->showAchievements([&](GameServiceError e) { closed += e == GameServiceError::None; });
@@ -153,8 +159,10 @@ TEST_F(GameServiceTest, ScreensAreShownAndClosedAndPendingAnswersDieWithTheServi
 	const auto& alerts = static_cast<HeadlessApplication&>(*application).shownAlerts();
 	ASSERT_EQ(2u, alerts.size());
 	EXPECT_EQ("stars\n1. Ann  42\n", alerts[0].message);
-	// A hidden achievement stays hidden until the player has made progress on it.
-	EXPECT_EQ("First win  Won a level\n", alerts[1].message);
+	// Each achievement is named with how far the player is, short of the whole until it is earned,
+	// over what it asks; a hidden achievement stays hidden until the player has made progress on it.
+	EXPECT_EQ("First win: earned\nWin a level\n\nAll stars: 40% done\nEarn every star\n\nFirst loss: 0% done\nLose a level\n\n"
+		"Nearly: 99% done\nCome close\n", alerts[1].message);
 
 	bool answered = false;
 	ann->loadAchievements([&](GameServiceError, const std::vector<GameAchievement>&) { answered = true; });

@@ -46,7 +46,7 @@ protected:
 			" end"
 			" world.gameCenterSupported = true"
 			" world.leaderboards = { Distance = 'board.distance', Score = 'board.score' }"
-			" world.achievements = { first = { id = 'ach.first', icon = 'first.png', title = 'First' }, second = { id = 'ach.second' } }");
+			" world.achievements = { first = { id = 'ach.first', icon = 'first.png', title = 'First', unachievedText = 'Be first' }, second = { id = 'ach.second' } }");
 	}
 
 	~GameCenterTest() override								{ gameCenter.reset(); }
@@ -282,6 +282,8 @@ TEST_F(GameCenterTest, ScreensAreAlertsAfterTheTitlesLoad)
 	EXPECT_EQ("Leaderboards", application->shownAlerts()[0].title);
 	EXPECT_NE(std::string::npos, application->shownAlerts()[0].message.find("1. Ann  1234"));
 	EXPECT_EQ("Achievements", application->shownAlerts()[1].title);
+	// What each achievement asks, as its definition says, and how far the player is.
+	EXPECT_EQ("First: 0% done\nBe first\n\nach.second: 0% done\n", application->shownAlerts()[1].message);
 
 	gameCenter->failNextRequest(GameCenter::Error{GameCenter::Error::OTHER, 5, "Network down"});
 	run("world.showLeaderboards()");

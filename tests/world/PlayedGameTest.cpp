@@ -69,8 +69,9 @@ protected:
 
 	/**
 	 * Draws one frame and keeps, as the script table "spans", each text drawn between the rows
-	 * top and bottom (screen pixels): its key, its row, and its ends from its anchor and its width
-	 * in the font it is drawn in. Returns how many there are.
+	 * top and bottom (screen pixels): its key, its row, and the box it takes from its anchor, its
+	 * width and the font it is drawn in (left, right, and top and bottom from the font's greatest
+	 * rise and fall). Returns how many there are.
 	 */
 	int recordTextSpans(float top, float bottom)
 	{
@@ -78,8 +79,11 @@ protected:
 			"world.res.drawString = function(set, key, x, y, vertical, horizontal) "
 			"  local width = world.res.getStringWidth(world.res.getString(set, key)) "
 			"  local left = horizontal == 'RIGHT' and x - width or horizontal == 'HCENTER' and x - width / 2 or x "
+			"  local rise, fall = world.res.getFontMaxAscending(), world.res.getFontMaxDescending() "
+			"  local baseline = vertical == 'TOP' and y + rise or vertical == 'BOTTOM' and y - fall "
+			"    or vertical == 'VCENTER' and y + rise - math.floor((rise + fall) / 2) or y "
 			"  if y > " + std::to_string(top) + " and y < " + std::to_string(bottom) + " then "
-			"    spans[#spans + 1] = { key = key, y = y, left = left, right = left + width } "
+			"    spans[#spans + 1] = { key = key, y = y, left = left, right = left + width, top = baseline - rise, bottom = baseline + fall } "
 			"  end "
 			"  return drawString(set, key, x, y, vertical, horizontal) end");
 		record([this] { game->gameLua()->draw(); });
@@ -140,10 +144,10 @@ TEST_F(PlayedGameScores, TheEndScreenKeepsItsLabelsApartFromTheWidestValues)
 	ASSERT_TRUE(waitFor("aiming", 200)) << log;
 	winTheLevel();
 	ASSERT_EQ("levelEnd", text("world.game.state")) << log;
-	run("world.game.result.score = 2^63 - 2^39 world.game.result.bonus = 2^63 - 2^39");
+	run("world.game.result.points = 2^63 - 2^39 world.game.result.score = 2^63 - 2^39 world.game.result.bonus = 2^63 - 2^39");
 	const int count = recordTextSpans(panelTop, panelBottom);
-	EXPECT_EQ("SCORE 9223371487098961920 SHOT_BONUS 9223371487098961920",
-		text("table.concat({spans[2].key, spans[3].key, spans[4].key, spans[5].key}, ' ')"));
+	EXPECT_EQ("LEVEL_POINTS 9223371487098961920 SHOT_BONUS 9223371487098961920 TOTAL 9223371487098961920",
+		text("(function() local t = {} for i = 2, 7 do t[#t + 1] = spans[i].key end return table.concat(t, ' ') end)()"));
 	for (int i = 1; i <= count; ++i)
 	{
 		const std::string span = "spans[" + std::to_string(i) + "]";
@@ -160,6 +164,62 @@ TEST_F(PlayedGameScores, TheEndScreenKeepsItsLabelsApartFromTheWidestValues)
 			}
 		}
 	}
+}
+
+// The end screen of a won level shows what the player adds up: the points its pieces made, the
+// bonus for the orbs left, and their total, the score that is kept, each beside its label.
+TEST_F(PlayedGameScores, TheEndScreenShowsThePointsTheBonusAndTheirTotal)
+{
+	startLevel(1);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	run("world.scoreTable.blocks.score = 1234");
+	winTheLevel();
+	ASSERT_EQ("levelEnd", text("world.game.state")) << log;
+	ASSERT_EQ("20000", text("world.game.result.bonus")) << log;
+	const int points = static_cast<int>(number("world.game.result.points"));
+	EXPECT_GE(points, 1234);
+	EXPECT_EQ(std::to_string(points + 20000), text("world.game.result.score"));
+	EXPECT_EQ(std::to_string(points + 20000), text("world.highscores.level_1.score"));
+	EXPECT_NE(std::string::npos, drawnTexts().find("|LEVEL_POINTS|" + std::to_string(points) + "|SHOT_BONUS|20000|TOTAL|"
+		+ std::to_string(points + 20000) + "|")) << log;
+}
+
+// On the menu, the level select, a won level's end and the pause screen every text is a button's
+// label or keeps clear of every button, with room to spare: a heading sits apart from what it
+// heads.
+TEST_F(PlayedGameScores, TextsKeepClearOfTheButtons)
+{
+	// The least room between a text and a button it is not on, screen pixels.
+	const float room = 12;
+	const auto check = [&](const std::string& screen) {
+		SCOPED_TRACE(screen);
+		const int count = recordTextSpans(0, 768);
+		ASSERT_GT(count, 0) << log;
+		for (int i = 1; i <= count; ++i)
+		{
+			const std::string span = "spans[" + std::to_string(i) + "]";
+			run("clash = nil local s = " + span + " for _, b in ipairs(world.game.buttons) do "
+				"  local inside = s.left >= b.x and s.right <= b.x + b.w and s.top >= b.y and s.bottom <= b.y + b.h "
+				"  local apart = s.right + " + std::to_string(room) + " <= b.x or s.left >= b.x + b.w + " + std::to_string(room)
+				+ "    or s.bottom + " + std::to_string(room) + " <= b.y or s.top >= b.y + b.h + " + std::to_string(room) + " "
+				"  if not inside and not apart then clash = b.key end "
+				"end");
+			EXPECT_EQ("nil", text("clash")) << text(span + ".key") << " from " << text(span + ".top") << " to " << text(span + ".bottom");
+		}
+	};
+	check("menu");
+	tap(PLAY);
+	check("levels");
+	tap(TILES[0]);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	tap(PAUSE_BUTTON);
+	ASSERT_EQ("paused", text("world.game.state")) << log;
+	check("paused");
+	tap({512, 306});
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	winTheLevel();
+	ASSERT_EQ("levelEnd", text("world.game.state")) << log;
+	check("level end");
 }
 
 // Every notice the menus can show fits the panel at their top, with room at either end.

@@ -423,7 +423,8 @@ void GameCenter::declareLeaderboards()
 	m_service.declareLeaderboards(leaderboards);
 }
 
-// Each definition is a table with its "id", and optionally "title", "achievedText" and "hidden".
+// Each definition is a table with its "id", and optionally "title", "achievedText", "unachievedText"
+// (what it asks of the player) and "hidden".
 void GameCenter::declareAchievements()
 {
 	m_achievements.clear();
@@ -439,6 +440,7 @@ void GameCenter::declareAchievements()
 			achievement.id = text(definition.getString("id"));
 			achievement.title = definition.isString("title") ? text(definition.getString("title")) : achievement.id;
 			achievement.achievedDescription = definition.isString("achievedText") ? text(definition.getString("achievedText")) : "";
+			achievement.unachievedDescription = definition.isString("unachievedText") ? text(definition.getString("unachievedText")) : "";
 			achievement.hidden = definition.isBoolean("hidden") && definition.getBoolean("hidden");
 			m_achievements.push_back(achievement);
 		}

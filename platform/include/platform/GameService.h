@@ -28,12 +28,14 @@ struct LeaderboardInfo
 	std::string title;
 };
 
-// An achievement as the game declares it, a plain value.
+// An achievement as the game declares it, a plain value: what it asks of the player
+// (unachievedDescription), and what the player has done once it is earned (achievedDescription).
 struct AchievementInfo
 {
 	std::string id;
 	std::string title;
 	std::string achievedDescription;
+	std::string unachievedDescription;
 	bool hidden = false;
 };
 
@@ -108,6 +110,7 @@ public:
 private:
 	void deliver(std::function<void()> work);
 	std::string title(const std::string& leaderboard) const;
+	static std::string achievementEntry(const AchievementInfo& info, double percent);
 
 	Application& m_application;
 	GameServiceStore m_store;
