@@ -66,7 +66,7 @@ TEST_F(PlayedGameInApplication, ALinkOfTheNewsPageThatCannotBeOpenedIsNoticedBes
 	EXPECT_EQ("nil", text("world.game.notice"));
 	record([this] { application.mainQueue().runPending(); });
 	EXPECT_NE(std::string::npos, log.find(std::string("Can't open the link ") + NEWS_LINK + ": xdg-open ended with exit status 3")) << log;
-	ASSERT_EQ("LINK_NOT_OPENED", text("world.game.notice.key")) << log;
+	ASSERT_EQ("LINK_NOT_OPENED", text("world.game.notice and world.game.notice.key")) << log;
 
 	// The panel drawn right before the notice's text is the notice's.
 	run("drawn = {} notice = nil drawRect = world.drawRect drawString = world.res.drawString "
