@@ -1001,6 +1001,12 @@ function updateValues()
 	end
 end
 
+-- Called when a link, such as one of the news page, could not be opened outside the game; the game
+-- has logged why.
+function linkNotOpened(url)
+	game.notice = { key = "LINK_NOT_OPENED", time = NOTICE_TIME }
+end
+
 function createStartUpAssets()
 	res.createSpriteSheet(imagePath .. "/game.dat")
 	res.createSpriteSheet(imagePath .. "/scenery.dat")

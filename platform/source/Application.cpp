@@ -75,7 +75,8 @@ const std::vector<std::string>& Application::keyNames()
 }
 
 Application::Application(const LaunchOptions& options) :
-	m_options(options)
+	m_options(options),
+	m_title(options.program.substr(options.program.find_last_of('/') + 1))
 {
 	Directories::setProgram(options.program);
 	Directories::setBundle(options.dataDirectory);
@@ -238,6 +239,15 @@ void Application::answerFirstWaiting(int button)
 {
 	m_mainQueue.post(this, [done = std::move(m_waitingAlerts.front().done), button] { done(button); });
 	m_waitingAlerts.pop_front();
+}
+
+void Application::urlNotOpened(const std::string& url, const std::string& reason)
+{
+	m_mainQueue.post(this, [this, url, reason] {
+		std::fprintf(stderr, "Can't open the link %s: %s\n", url.c_str(), reason.c_str());
+		if (m_urlFailureListener)
+			m_urlFailureListener(url, reason);
+	});
 }
 
 void Application::answerAlert(int button)

@@ -227,7 +227,7 @@ TEST_F(PlayedGameScores, EachNoticeFitsItsPanel)
 {
 	// The notice's panel, and the least room between its sides and its text, screen pixels.
 	const float panelLeft = 232, panelTop = 20, panelRight = 792, panelBottom = 74, margin = 8;
-	for (const char* key : {"LEVEL_NOT_LOADED", "SAVES_UNREAD", "SAVES_TRIMMED", "SAVES_UNWRITABLE"})
+	for (const char* key : {"LEVEL_NOT_LOADED", "SAVES_UNREAD", "SAVES_TRIMMED", "SAVES_UNWRITABLE", "LINK_NOT_OPENED"})
 	{
 		SCOPED_TRACE(key);
 		run(std::string("world.game.notice = { key = '") + key + "', time = 10 }");

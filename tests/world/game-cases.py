@@ -491,11 +491,21 @@ def release_and_press(case):
         expect(lines_in_order(log, [shots[0], "Shot 1: the orb's trick (boost)"]), f"the press was not the orb's trick {where}", log)
 
 
+def unserved_display():
+    """The name of a local X display that no server serves: one without a socket, of a number far
+    above those that virtual X servers take first."""
+    number = 32000
+    while os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        number += 1
+    return f":{number}"
+
+
 def options(case):
     """The program's options do what they say: GAME_LOG=0 and an empty GAME_LOG are quiet, --output
     makes its folder, --data takes the data folder itself, a capture that the run never reached
     because the player chose Save and quit fails the run, and a start with neither a display nor
-    --headless ends at once, saying why, rather than run unseen."""
+    --headless ends at once, saying why, rather than run unseen; so does one whose display cannot be
+    opened, naming it."""
     runtime = case.path("runtime")
     os.makedirs(runtime)
     unseen = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
@@ -504,6 +514,13 @@ def options(case):
     log = done.stdout.decode("utf-8", "replace")
     expect(done.returncode == 2 and log.splitlines() == ["no display: set DISPLAY or run with --headless"],
            f"without a display: exit code {done.returncode}", log)
+    display = unserved_display()
+    done = subprocess.run(case.command("", 5), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          env=dict(unseen, DISPLAY=display, XDG_RUNTIME_DIR=runtime, GAME_LOG="0"))
+    log = done.stdout.decode("utf-8", "replace")
+    expect(done.returncode == 2 and log.splitlines() == [f"the display {display} could not be opened: no X server there lets "
+                                                        "the game connect; set DISPLAY to one that does or run with --headless"],
+           f"with a display that cannot be opened: exit code {done.returncode}", log)
     for quiet in ["0", ""]:
         code, log = case.run("", 5, log=quiet)
         expect(code == 0 and "GameCenter support" not in log and "Loading" not in log, f"GAME_LOG={quiet!r} logs", log)

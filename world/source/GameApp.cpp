@@ -33,6 +33,8 @@ namespace {
 
 const char* const TEXTS_SET = "TEXTS_BASIC";
 const char* const LANGUAGE = "en_EN";
+// The text of the game's name.
+const char* const TITLE = "TITLE";
 const char* const BUNDLE_INDEX = "bundleIndex.idx";
 const char* const GAME_LOGIC = "/gamelogic.lua";
 // Rendering devices that take programmable shaders; the fixed-function device reports 1.
@@ -153,6 +155,7 @@ void GameApp::start(gr::Context* context)
 	resources->loadLocale(lang::String(TEXTS_SET), lang::String(LANGUAGE));
 	resources->useLocale(lang::String(LANGUAGE));
 	resources->setMasterVolume(savedVolume());
+	joinApplication(*resources);
 
 	m_accelerometer->start();
 	GameRatingPrompt::appStarted();
@@ -160,6 +163,8 @@ void GameApp::start(gr::Context* context)
 
 void GameApp::release()
 {
+	if (platform::Application* application = platform::Application::shared())
+		application->setUrlFailureListener(nullptr);
 	GameAnalytics::endSession();
 	// The analytics upload and the rating prompt's count that the start began read and write the
 	// player's folders: they end before the game does, not when the process exits.
@@ -177,6 +182,20 @@ void GameApp::release()
 	m_luaResources = nullptr;
 	m_accelerometer = nullptr;
 	m_lua = nullptr;
+}
+
+// The application shows the game's name as the menu does, and tells the game of the links it
+// could not open.
+void GameApp::joinApplication(game::Resources& resources)
+{
+	platform::Application* application = platform::Application::shared();
+	if (!application)
+		return;
+	const lang::String name = resources.getString(lang::String(TEXTS_SET), lang::String(TITLE));
+	application->setTitle(std::string(name.c_str(), static_cast<size_t>(name.length())));
+	application->setUrlFailureListener([this](const std::string& url, const std::string&) {
+		m_gameLua->linkNotOpened(lang::String(url.c_str(), static_cast<int>(url.size())));
+	});
 }
 
 void GameApp::installBundle()

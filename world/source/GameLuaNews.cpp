@@ -87,3 +87,8 @@ bool GameLua::onLinkClicked(const lang::String&, pf::WebView*)
 {
 	return true;
 }
+
+void GameLua::linkNotOpened(const lang::String& url)
+{
+	guardScript("linkNotOpened", [&] { call("linkNotOpened", url); });
+}

@@ -7,7 +7,7 @@
 namespace pf
 {
 
-/** Opens URLs through the shared application (or the desktop when none runs); held by its handle. */
+/** Opens URLs through the shared application; without one nothing opens. Held by its handle. */
 class LauncherImpl : public lang::Object
 {
 public:

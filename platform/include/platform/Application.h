@@ -78,7 +78,16 @@ public:
 
 	// Monotonic clock of the frame loop, microseconds.
 	virtual int64_t currentTimeMicros() const = 0;
+	// Hands the URL to be opened outside the application; false when it cannot be. A URL that
+	// cannot be opened, at once or when what was to open it fails later, is logged with why and
+	// reported to the link failure listener (urlNotOpened).
 	virtual bool openURL(const std::string& url) = 0;
+	// Hears, on the main thread, of each URL that could not be opened, with why; null for none.
+	void setUrlFailureListener(std::function<void(const std::string& url, const std::string& reason)> listener) { m_urlFailureListener = std::move(listener); }
+	// The name the application shows itself by (its window's title): the program's until the
+	// game names itself.
+	virtual void setTitle(const std::string& title) { m_title = title; }
+	const std::string& title() const { return m_title; }
 	// A new GL context on the screen, not yet current; null when none can be made.
 	virtual std::unique_ptr<GLContext> createGLContext() = 0;
 
@@ -137,6 +146,9 @@ protected:
 	// capture failed or never ran, also when the application had ended itself with success (an
 	// earlier failure's code stays); otherwise ends it as terminate(0) does.
 	void endScriptedRun(const InputScript& script, size_t nextEvent, int frames, bool captureFailed);
+	// From any thread: the URL could not be opened, for this reason. Logged and reported to the
+	// link failure listener on the main thread, after the work at hand.
+	void urlNotOpened(const std::string& url, const std::string& reason);
 	// Answers the alert on the screen with this button; with none up, the next alert is answered with
 	// it without being shown.
 	void answerAlert(int button);
@@ -186,6 +198,8 @@ private:
 	// After the queue: the views' actions may post to it.
 	Screen m_screen{SCREEN_WIDTH, SCREEN_HEIGHT};
 	std::shared_ptr<AlertView> m_shownAlert;
+	std::function<void(const std::string& url, const std::string& reason)> m_urlFailureListener;
+	std::string m_title;
 	bool m_active = false;
 	bool m_terminating = false;
 	int m_exitCode = 0;

@@ -3,10 +3,10 @@
 #include "SdlKeys.h"
 #include "SdlLibrary.h"
 #include <platform/DisplayLink.h>
-#include <platform/UrlOpener.h>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -30,10 +30,24 @@ bool showsWindows(const char* driver)
 		[driver](const char* unseen) { return std::strcmp(driver, unseen) == 0; });
 }
 
+// Why no window can be shown, for the display that DISPLAY names (null when unset). SDL, which
+// then falls back to a driver that shows nothing, keeps no reason of its own.
+std::string noDisplay(const char* display)
+{
+	if (!display || !display[0])
+		return "no display: set DISPLAY or run with --headless";
+	return std::string("the display ") + display + " could not be opened: no X server there lets the game connect;"
+		" set DISPLAY to one that does or run with --headless";
+}
+
 } // namespace
 
 SdlApplication::SdlApplication(const LaunchOptions& options) :
-	Application(options)
+	Application(options),
+	m_urlOpener([this](const std::string& url, const std::string& failure) {
+		if (!failure.empty())
+			urlNotOpened(url, failure);
+	})
 {
 	if (!options.script.empty())
 		m_script = InputScript::load(options.script);
@@ -49,7 +63,7 @@ SdlApplication::SdlApplication(const LaunchOptions& options) :
 	if (!showsWindows(sdl().SDL_GetCurrentVideoDriver()))
 	{
 		sdl().SDL_Quit();
-		throw std::runtime_error("no display: set DISPLAY or run with --headless");
+		throw std::runtime_error(noDisplay(std::getenv("DISPLAY")));
 	}
 	sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 	sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
@@ -58,8 +72,7 @@ SdlApplication::SdlApplication(const LaunchOptions& options) :
 	// The window only shows the finished picture, drawn flat: it needs no depth or stencil buffer.
 	sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 	sdl().SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-	const std::string title = options.program.empty() ? "game" : options.program.substr(options.program.find_last_of('/') + 1);
-	m_window = sdl().SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+	m_window = sdl().SDL_CreateWindow(title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
 		WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
 	if (!m_window)
 	{
@@ -85,7 +98,17 @@ int64_t SdlApplication::currentTimeMicros() const
 
 bool SdlApplication::openURL(const std::string& url)
 {
-	return UrlOpener::open(url);
+	std::string failure;
+	if (m_urlOpener.open(url, failure))
+		return true;
+	urlNotOpened(url, failure);
+	return false;
+}
+
+void SdlApplication::setTitle(const std::string& title)
+{
+	Application::setTitle(title);
+	sdl().SDL_SetWindowTitle(m_window, title.c_str());
 }
 
 std::unique_ptr<GLContext> SdlApplication::createGLContext()

@@ -3,6 +3,7 @@
 
 #include <platform/Application.h>
 #include <platform/InputScript.h>
+#include <platform/UrlOpener.h>
 #include <platform/WebPageWait.h>
 #include "SdlDisplayWatch.h"
 #include <SDL.h>
@@ -29,6 +30,7 @@ public:
 
 	int64_t currentTimeMicros() const override;
 	bool openURL(const std::string& url) override;
+	void setTitle(const std::string& title) override;
 	std::unique_ptr<GLContext> createGLContext() override;
 	void setIdleTimerDisabled(bool disabled) override;
 
@@ -61,6 +63,8 @@ private:
 	std::vector<std::string> m_captures;
 	bool m_captureFailed = false;
 	WebPageWait m_webPageWait;
+	// Reports through the main queue, which outlives it.
+	UrlOpener m_urlOpener;
 };
 
 } // platform

@@ -6,7 +6,7 @@
 #include <lang/String.h>
 #include <world/WorldZoom.h>
 
-namespace game { class LuaResources; }
+namespace game { class LuaResources; class Resources; }
 namespace gr { class Context; }
 namespace io { class FileBundle; }
 namespace lua { class LuaState; }
@@ -88,6 +88,7 @@ private:
 	void start(gr::Context* context);
 	/** Takes down whatever start-up built, in reverse order; safe on a partly built application. */
 	void release();
+	void joinApplication(game::Resources& resources);
 	void installBundle();
 	// Whether the data folder that path() names holds the game's data.
 	bool holdsGameData(const lang::String& logicName) const;

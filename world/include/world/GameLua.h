@@ -108,6 +108,9 @@ public:
 	// Web view notifications (GameLuaNews.cpp).
 	void onUrlLoadCompleted(bool success, const lang::String& title, pf::WebView* view) override;
 	bool onLinkClicked(const lang::String& url, pf::WebView* view) override;
+	// A link could not be opened outside the game (the application has logged why): the scripts'
+	// "linkNotOpened" hears of it.
+	void linkNotOpened(const lang::String& url);
 
 	// Small script methods: window, flags, no-op services (script methods; GameLua.cpp)
 	void requestExit();

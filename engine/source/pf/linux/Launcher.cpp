@@ -1,7 +1,7 @@
 #include <pf/Launcher.h>
 #include <pf/LauncherImpl.h>
+#include <lang/Debug.h>
 #include <platform/Application.h>
-#include <platform/UrlOpener.h>
 
 namespace pf
 {
@@ -20,11 +20,16 @@ bool Launcher::openURL(const lang::String& url)
 	return m_impl->openURL(url);
 }
 
+// What cannot be opened is logged, and reported to the game, by the application.
 bool LauncherImpl::openURL(const lang::String& url)
 {
-	const std::string text(url.c_str(), static_cast<size_t>(url.length()));
 	platform::Application* application = platform::Application::shared();
-	return application ? application->openURL(text) : platform::UrlOpener::open(text);
+	if (!application)
+	{
+		lang::Debug::printf("Can't open the link %s: no application runs to open it\n", url.c_str());
+		return false;
+	}
+	return application->openURL(std::string(url.c_str(), static_cast<size_t>(url.length())));
 }
 
 } // pf
