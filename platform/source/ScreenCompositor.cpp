@@ -30,22 +30,25 @@ bool opaqueThroughout(const Screen& screen, const Rect& part)
 	return true;
 }
 
-void upload(const Screen& screen, const Rect& painted)
+// Uploads a part of the screen's picture into the texture that holds the shown area from its origin.
+void upload(const Screen& screen, const Rect& part, const Rect& shown)
 {
-	const int x = static_cast<int>(painted.x), y = static_cast<int>(painted.y);
-	const int width = static_cast<int>(painted.width), height = static_cast<int>(painted.height);
+	const int x = static_cast<int>(part.x), y = static_cast<int>(part.y);
+	const int width = static_cast<int>(part.width), height = static_cast<int>(part.height);
+	const int left = x - static_cast<int>(shown.x), top = y - static_cast<int>(shown.y);
 	const int stride = screen.stride();
 	if (x == 0 && width == screen.width())
 	{
-		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, screen.pixels() + static_cast<size_t>(y) * stride);
+		glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+			screen.pixels() + static_cast<size_t>(y) * stride);
 		return;
 	}
 	// OpenGL ES 1.1 has no row length for uploads: the rows of the part go into one block.
-	std::vector<uint8_t> part(static_cast<size_t>(width) * height * 4);
+	std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
 	for (int row = 0; row < height; ++row)
-		std::memcpy(&part[static_cast<size_t>(row) * width * 4], screen.pixels() + static_cast<size_t>(y + row) * stride + x * 4,
+		std::memcpy(&rows[static_cast<size_t>(row) * width * 4], screen.pixels() + static_cast<size_t>(y + row) * stride + x * 4,
 			static_cast<size_t>(width) * 4);
-	glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, part.data());
+	glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, rows.data());
 }
 
 } // namespace
@@ -82,18 +85,19 @@ void ScreenCompositor::update(Screen& screen)
 	glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
 	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	if (!m_texture)
-	{
 		glGenTextures(1, &m_texture);
-		glBindTexture(GL_TEXTURE_2D, m_texture);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-		glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, screen.width(), screen.height(), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-			screen.pixels());
-	}
-	else if (!painted.isEmpty())
+	glBindTexture(GL_TEXTURE_2D, m_texture);
+	if (m_painted && shown == m_shownArea)
 	{
-		glBindTexture(GL_TEXTURE_2D, m_texture);
-		upload(screen, painted);
+		const Rect changed = painted.intersected(shown);
+		if (!changed.isEmpty())
+			upload(screen, changed, shown);
+	}
+	else if (!shown.isEmpty())
+	{
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, static_cast<GLsizei>(shown.width), static_cast<GLsizei>(shown.height), 0,
+			GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+		upload(screen, shown, shown);
 	}
 	glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
 	glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
@@ -146,11 +150,13 @@ void ScreenCompositor::lay(const Screen& screen, const Placement& placement) con
 	const float width = static_cast<float>(screen.width()), height = static_cast<float>(screen.height());
 	const float left = m_shownArea.x / width, right = m_shownArea.maxX() / width;
 	const float top = m_shownArea.y / height, bottom = m_shownArea.maxY() / height;
-	// The views' rows run top to bottom, the picture's bottom to top.
-	const GLfloat texcoords[] = {left, top, right, top, left, bottom, right, bottom};
+	// The shown area's corners in the screen and in its texture, whose rows run top to bottom as
+	// the views' do; the picture's run bottom to top.
+	const float corners[] = {left, top, right, top, left, bottom, right, bottom};
+	const GLfloat texcoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
 	GLfloat positions[8];
 	for (int corner = 0; corner < 4; ++corner)
-		place(texcoords[corner * 2], 1 - texcoords[corner * 2 + 1], &positions[corner * 2]);
+		place(corners[corner * 2], 1 - corners[corner * 2 + 1], &positions[corner * 2]);
 	if (!m_opaque)
 	{
 		glEnable(GL_BLEND);
@@ -163,6 +169,11 @@ void ScreenCompositor::lay(const Screen& screen, const Placement& placement) con
 void ScreenCompositor::drawQuad(unsigned texture, const float positions[8], const float texcoords[8], bool smooth)
 {
 	glBindTexture(GL_TEXTURE_2D, texture);
+	// Smoothly scaled, a quad's edge pixels take in texels beyond its texture's edge ones. The
+	// texture holds all the quad shows, so its edge texels stand for what lies beyond, never those of
+	// the far edge as the GL's repeating default would have it (the game's picture comes with it).
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 	const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -10,9 +10,10 @@ class Screen;
 // Lays the screen's views over the game's picture where the picture goes out: into the window with
 // it, or into a copy read back from a headless drawable. The game's picture itself never holds them,
 // so the game's frame pays nothing for views that do not change, as a device's system compositor
-// costs the game nothing. Keeps the views' picture in a texture of the game's share group, which
-// some context of that group must have current when the compositor is destroyed. Owned by the
-// drawable that presents.
+// costs the game nothing. Keeps the part of the views' picture that shows in a texture of its own
+// in the game's share group, which some context of that group must have current when the
+// compositor is destroyed: a scaled picture's pixels along that part's edges then sample its own
+// edge texels, never the transparent ones beside it. Owned by the drawable that presents.
 class ScreenCompositor
 {
 public:
@@ -39,7 +40,7 @@ public:
 	bool showing(const Screen& screen) const;
 	// Into the bound framebuffer, with the presenting context current: the picture in its texture
 	// unblended, then the views laid over it by the same placement: as they are where all that shows
-	// of them is opaque, else blended.
+	// of them is opaque, else blended. Either texture is sampled no further than its edge texels.
 	void present(const Screen& screen, unsigned pictureTexture, const Placement& placement) const;
 
 private:
@@ -50,6 +51,7 @@ private:
 	bool m_painted = false;
 	// Whether the part of the views that shows is opaque throughout, as last painted.
 	bool m_opaque = false;
+	// The part of the screen that shows, as last painted: what the texture holds.
 	Rect m_shownArea;
 };
 

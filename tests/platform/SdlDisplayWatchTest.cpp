@@ -1,72 +1,17 @@
 #include "sdl/SdlDisplayWatch.h"
 #include "sdl/SdlLibrary.h"
+#include "VirtualXServer.h"
 #include <gtest/gtest.h>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstdio>
-#include <string>
 #include <thread>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::SdlDisplayWatch;
 
 namespace
 {
-
-// An X server of the test's own on a free display number, as xvfb-run starts one. Owned by the
-// test; ended by end() or on destruction, and then it closes its clients' connections and removes
-// its files.
-class VirtualXServer
-{
-public:
-	VirtualXServer()
-	{
-		int told[2];
-		if (pipe(told) != 0)
-			return;
-		m_server = fork();
-		if (m_server == 0)
-		{
-			close(told[0]);
-			const int quiet = open("/dev/null", O_WRONLY);
-			dup2(quiet, STDOUT_FILENO);
-			dup2(quiet, STDERR_FILENO);
-			const std::string fd = std::to_string(told[1]);
-			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr);
-			_exit(127);
-		}
-		close(told[1]);
-		char c = 0;
-		std::string number;
-		while (read(told[0], &c, 1) == 1 && c != '\n')
-			number += c;
-		close(told[0]);
-		if (!number.empty())
-			m_display = ":" + number;
-	}
-	~VirtualXServer() { end(); }
-	VirtualXServer(const VirtualXServer&) = delete;
-	VirtualXServer& operator=(const VirtualXServer&) = delete;
-
-	// Empty when the server did not start.
-	const std::string& display() const { return m_display; }
-
-	void end()
-	{
-		if (m_server <= 0)
-			return;
-		kill(m_server, SIGTERM);
-		waitpid(m_server, nullptr, 0);
-		m_server = -1;
-	}
-
-private:
-	pid_t m_server = -1;
-	std::string m_display;
-};
 
 // What the child below ends with when a step before the end of the server fails.
 constexpr int EXIT_NO_WINDOW = 2;
@@ -76,7 +21,7 @@ constexpr int EXIT_CLOSED_TOO_EARLY = 3;
 // watch is made. Ends the process when a step before the end of the server fails.
 void endTheServerUnderAWatchedWindow(std::chrono::milliseconds grace, void (*then)(const SdlDisplayWatch&))
 {
-	VirtualXServer server;
+	VirtualXServer server("320x240x24");
 	setenv("DISPLAY", server.display().c_str(), 1);
 	setenv("SDL_VIDEODRIVER", "x11", 1);
 	const platform::SdlLibrary& sdl = platform::sdl();

@@ -2,6 +2,7 @@
 #include "SdlDrawable.h"
 #include "SdlKeys.h"
 #include "SdlLibrary.h"
+#include "WindowPicture.h"
 #include <platform/DisplayLink.h>
 #include <algorithm>
 #include <csignal>
@@ -125,20 +126,11 @@ void SdlApplication::setIdleTimerDisabled(bool disabled)
 		sdl().SDL_EnableScreenSaver();
 }
 
-// The picture keeps its proportions and is centred in the window.
 SDL_Rect SdlApplication::pictureRect() const
 {
 	int width = 0, height = 0;
 	sdl().SDL_GetWindowSize(m_window, &width, &height);
-	const DisplayRotation rotation = screenRotation();
-	const double scale = std::min(static_cast<double>(width) / rotation.screenWidth(),
-		static_cast<double>(height) / rotation.screenHeight());
-	SDL_Rect rect;
-	rect.w = static_cast<int>(rotation.screenWidth() * scale + 0.5);
-	rect.h = static_cast<int>(rotation.screenHeight() * scale + 0.5);
-	rect.x = (width - rect.w) / 2;
-	rect.y = (height - rect.h) / 2;
-	return rect;
+	return WindowPicture::rect(width, height, screenRotation());
 }
 
 std::string SdlApplication::takeCapture()

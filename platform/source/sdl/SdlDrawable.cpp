@@ -1,6 +1,7 @@
 #include "SdlDrawable.h"
 #include "SdlApplication.h"
 #include "SdlLibrary.h"
+#include "WindowPicture.h"
 #include "../PngWriter.h"
 #include <platform/views/Screen.h>
 #include <GLES/gl.h>
@@ -82,23 +83,8 @@ void SdlDrawable::drawPicture(unsigned texture)
 	if (width <= 0 || height <= 0)
 		return;
 
-	// The picture's corners in window pixels and the view points under them, as texture
-	// coordinates (GL rows run bottom to top).
-	const SDL_Rect rect = m_application.pictureRect();
-	const DisplayRotation rotation = m_application.screenRotation();
-	const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-	ScreenCompositor::Placement placement{{}, {}, true};
-	for (int i = 0; i < 4; ++i)
-	{
-		const float wx = rect.x + corners[i][0] * rect.w;
-		const float wy = rect.y + corners[i][1] * rect.h;
-		placement.positions[i * 2] = 2 * wx / width - 1;
-		placement.positions[i * 2 + 1] = 1 - 2 * wy / height;
-		float vx = 0, vy = 0;
-		rotation.toView(corners[i][0] * rotation.screenWidth(), corners[i][1] * rotation.screenHeight(), vx, vy);
-		placement.texcoords[i * 2] = vx / Application::SCREEN_WIDTH;
-		placement.texcoords[i * 2 + 1] = 1 - vy / Application::SCREEN_HEIGHT;
-	}
+	const ScreenCompositor::Placement placement =
+		WindowPicture::placement(m_application.pictureRect(), width, height, m_application.screenRotation());
 	m_compositor->present(m_application.screen(), texture, placement);
 }
 
