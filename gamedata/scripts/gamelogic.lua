@@ -276,9 +276,16 @@ local function drawText(key, x, y, vertical, horizontal)
 	res.drawString(TEXTS, key, x, y, vertical or "VCENTER", horizontal or "LEFT")
 end
 
+-- A filled rectangle from (x1, y1) to (x2, y2), screen pixels, that takes every pixel whose centre
+-- lies inside it: the world's drawRect takes the start and the size apart in whole pixels, so a
+-- rectangle from a fraction of a pixel to the screen's edge would leave its last row unfilled.
+local function fillRect(r, g, b, a, x1, y1, x2, y2)
+	drawRect(r, g, b, a, math.floor(x1 + 0.5), math.floor(y1 + 0.5), math.floor(x2 + 0.5), math.floor(y2 + 0.5), false)
+end
+
 local function drawPanel(x, y, w, h, colour)
 	colour = colour or PANEL
-	drawRect(colour[1], colour[2], colour[3], colour[4], x, y, x + w, y + h, false)
+	fillRect(colour[1], colour[2], colour[3], colour[4], x, y, x + w, y + h)
 end
 
 local function drawButtons()
@@ -1240,8 +1247,8 @@ local function screenState()
 end
 
 local function drawMenuBackground()
-	drawRect(0.42, 0.70, 0.93, 1.0, 0, 0, screenWidth, screenHeight, false)
-	drawRect(0.55, 0.80, 0.97, 1.0, 0, screenHeight * 0.45, screenWidth, screenHeight, false)
+	fillRect(0.42, 0.70, 0.93, 1.0, 0, 0, screenWidth, screenHeight)
+	fillRect(0.55, 0.80, 0.97, 1.0, 0, screenHeight * 0.45, screenWidth, screenHeight)
 	screenState()
 	for i = 0, math.ceil(screenWidth / 512) do
 		res.drawSprite("mountains", i * 512 - 90, screenHeight * 0.80, "BOTTOM", "LEFT")
@@ -1249,7 +1256,7 @@ local function drawMenuBackground()
 	for i = 0, math.ceil(screenWidth / 512) do
 		res.drawSprite("hills", i * 512 - 40, screenHeight * 0.86, "BOTTOM", "LEFT")
 	end
-	drawRect(0.33, 0.58, 0.24, 1.0, 0, screenHeight * 0.86, screenWidth, screenHeight, false)
+	fillRect(0.33, 0.58, 0.24, 1.0, 0, screenHeight * 0.86, screenWidth, screenHeight)
 	screenState()
 	drawMenuParticlesNative()
 	screenState()
@@ -1383,7 +1390,7 @@ end
 local function drawLevelEnd()
 	local r = game.result
 	screenState()
-	drawRect(0, 0, 0, 0.35, 0, 0, screenWidth, screenHeight, false)
+	fillRect(0, 0, 0, 0.35, 0, 0, screenWidth, screenHeight)
 	drawPanel(screenWidth / 2 - END_PANEL_WIDTH / 2, screenHeight * 0.16, END_PANEL_WIDTH, screenHeight * 0.62, PANEL_SOLID)
 	res.useFont("font_big")
 	drawText(r.won and "LEVEL_COMPLETE" or "LEVEL_FAILED", screenWidth / 2, screenHeight * 0.24, "VCENTER", "HCENTER")
@@ -1402,7 +1409,7 @@ local function drawLevelEnd()
 	end
 	-- A rule two pixels thick between the bonus and the total.
 	local rule = screenHeight * 0.525
-	drawRect(1, 1, 1, 0.5, left, rule - 1, right, rule + 1, false)
+	fillRect(1, 1, 1, 0.5, left, rule - 1, right, rule + 1)
 	if not r.saved then
 		drawText("NOT_SAVED", screenWidth / 2, screenHeight * 0.6, "VCENTER", "HCENTER")
 	elseif r.record then
@@ -1419,7 +1426,7 @@ end
 local function drawSaveFailure()
 	drawMenuBackground()
 	screenState()
-	drawRect(0, 0, 0, 0.35, 0, 0, screenWidth, screenHeight, false)
+	fillRect(0, 0, 0, 0.35, 0, 0, screenWidth, screenHeight)
 	drawPanel(screenWidth / 2 - 330, screenHeight * 0.16, 660, screenHeight * 0.64, PANEL_SOLID)
 	drawText("SAVE_FAILED", screenWidth / 2, screenHeight * 0.26, "VCENTER", "HCENTER")
 	drawText(innermostReason(game.saveFailure or ""), screenWidth / 2, screenHeight * 0.34, "VCENTER", "HCENTER")
@@ -1479,7 +1486,7 @@ function draw()
 	drawHud()
 	if game.state == "paused" then
 		screenState()
-		drawRect(0, 0, 0, 0.45, 0, 0, screenWidth, screenHeight, false)
+		fillRect(0, 0, 0, 0.45, 0, 0, screenWidth, screenHeight)
 		res.useFont("font_big")
 		drawText("PAUSED", screenWidth / 2, screenHeight * 0.26, "VCENTER", "HCENTER")
 		res.useFont("font_basic")

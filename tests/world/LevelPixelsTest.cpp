@@ -352,4 +352,38 @@ TEST_F(LevelPixels, PiecesAtRestAreDrawnTouching)
 	}
 }
 
+// The menus and a level fill the screen to each of its edges: no row or column along an edge shows
+// what lies under the rest of the screen there, as a rectangle drawn to the edge from a fraction
+// of a pixel would leave. Along an edge, most pixels are as the ones beside them inward.
+TEST_F(LevelPixels, TheScreensAreFilledToTheirEdges)
+{
+	const auto look = [this](const std::string& screen) {
+		SCOPED_TRACE(screen);
+		frames(1);
+		Picture picture;
+		shown(picture);
+		struct Edge { const char* name; int x0, y0, dx, dy, inwardX, inwardY, length; };
+		const Edge edges[] = {
+			{"top", 0, 0, 1, 0, 0, 1, SCREEN_WIDTH}, {"bottom", 0, SCREEN_HEIGHT - 1, 1, 0, 0, -1, SCREEN_WIDTH},
+			{"left", 0, 0, 0, 1, 1, 0, SCREEN_HEIGHT}, {"right", SCREEN_WIDTH - 1, 0, 0, 1, -1, 0, SCREEN_HEIGHT},
+		};
+		for (const Edge& edge : edges)
+		{
+			int apart = 0;
+			for (int i = 0; i < edge.length; ++i)
+			{
+				const int x = edge.x0 + i * edge.dx, y = edge.y0 + i * edge.dy;
+				apart += difference(picture.at(x, y), picture.at(x + edge.inwardX, y + edge.inwardY)) > SEAM_CONTRAST ? 1 : 0;
+			}
+			EXPECT_LT(apart, edge.length / 10) << edge.name << " edge";
+		}
+	};
+	look("menu");
+	tap(PLAY);
+	look("level select");
+	tap(TILES[0]);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	look("level 1");
+}
+
 } // namespace
