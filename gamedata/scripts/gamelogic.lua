@@ -1,7 +1,8 @@
 -- The game: a start menu, a level select, the levels themselves and the level-end screen.
 -- In a level the player drags back from the launcher and lets go to fire an orb; a second touch
--- while it flies sets off the orb's special action. Blocks break as they take damage, targets
--- fall, and the level is won once every target is gone.
+-- while it flies sets off the orb's special action, and a press on the next orb, which the launcher
+-- shows at once, takes it. Blocks break as they take damage, targets fall, and the level is won
+-- once every target is gone.
 -- Runs with the game world's table as its environment: the world's methods and values are
 -- globals here, and the interpreter's own globals are reached through _G.
 
@@ -23,6 +24,10 @@ local GRAB_RADIUS = 4.0
 -- A shot ends once nothing has moved for this long, or after the longest flight (seconds).
 local REST_TIME = 0.6
 local LONGEST_SHOT = 10.0
+-- An orb slower than this counts as at rest, as the world counts its pieces (metres per second).
+local MOVING_SPEED = 3.0
+-- The world's object parameter that keeps a piece's motion out of hasMovingObjects.
+local HOLDS_NO_WAIT = 12
 -- Seconds a shot goes on after the last target has fallen.
 local CLEARED_WAIT = 2.0
 -- Points for every shot left when the last target falls.
@@ -761,6 +766,7 @@ local function finishLevel()
 	end
 	game.result = { won = won, points = points, bonus = bonus, score = score, stars = stars, record = record, saved = saved, shown = 0 }
 	game.state = "levelEnd"
+	game.dragging = false
 	setGameOn(false)
 	analyticsParams = { level = game.levelName, score = scoreText(score), stars = tostring(stars), won = tostring(won) }
 	logAnalyticsEventWithParams("level_end", "analyticsParams")
@@ -798,16 +804,53 @@ local function finishLevel()
 	end
 end
 
--- The orbs of the last shot stay where they came to rest, and with them its trail, until the
--- next launch clears them away.
+-- An orb that has left the world, or the level's own view sideways on its way out, does not come
+-- back: nothing of the level stands beyond that view, whatever the zoom shows now.
+local function goneForGood(orb)
+	if orb.frozen then
+		return true
+	end
+	local view = objects.castleCameraData
+	local left = view.x / PIXELS_PER_METRE
+	local right = (view.x + screenWidth / view.scale) / PIXELS_PER_METRE
+	local radius = blockTable.blocks[orb.definition].radius or 0
+	local vx = orb.xVel or 0
+	return (orb.x + radius < left and vx < 0) or (orb.x - radius > right and vx > 0)
+end
+
+-- Orbs gone for good fly on unseen, but no longer hold the wait for the shot or the level open.
+local function releaseOrbsGoneForGood()
+	for _, orbs in ipairs({ game.flying, game.spent }) do
+		for _, name in ipairs(orbs) do
+			local orb = objects.world[name]
+			if orb and orb.x and not orb.gone and goneForGood(orb) then
+				orb.gone = true
+				setObjectParameter(name, HOLDS_NO_WAIT, 1)
+			end
+		end
+	end
+end
+
+local function stillMoving(orb)
+	local vx, vy = orb.xVel or 0, orb.yVel or 0
+	return not orb.gone and vx * vx + vy * vy > MOVING_SPEED * MOVING_SPEED
+end
+
+-- The orbs of the shots before stay where they came to rest, and with them the last shot's trail,
+-- until the next launch clears them away. One still on its way, its shot's wait ended by the
+-- player taking the next orb, stays in play until a later launch finds it at rest.
 local function clearSpentOrbs()
+	local moving = {}
 	for _, name in ipairs(game.spent) do
-		if objects.world[name] then
+		local orb = objects.world[name]
+		if orb and stillMoving(orb) then
+			moving[#moving + 1] = name
+		elseif orb then
 			removeObject(name)
 			objects.world[name] = nil
 		end
 	end
-	game.spent = {}
+	game.spent = moving
 end
 
 local function launch(pullX, pullY)
@@ -869,14 +912,40 @@ local function special()
 	end
 end
 
+-- The clocks of the wait after the last launch, which run on while the player aims: the level's
+-- end waits for them too.
+local function advanceWait(dt)
+	game.flightTime = game.flightTime + dt
+	if hasMovingObjects then
+		game.restTime = 0
+	else
+		game.restTime = game.restTime + dt
+	end
+end
+
+-- The wait after the last launch is over once nothing has moved for a while, or after the longest
+-- flight. With the last target gone nothing that still rolls can change the result.
+local function waitOver()
+	local cleared = game.targetsLeft == 0 and game.flightTime > CLEARED_WAIT
+	return (game.flightTime > 1.0 and game.restTime >= REST_TIME) or cleared or game.flightTime > LONGEST_SHOT
+end
+
+-- The shot ends when its wait is over, or earlier when the player takes the next orb: what it set
+-- moving moves on, and what breaks still scores, until the level ends.
 local function endShot()
-	game.spent = game.flying
+	for _, name in ipairs(game.flying) do
+		game.spent[#game.spent + 1] = name
+	end
 	game.flying = {}
 	print(string.format("Shot %d over: score %d, targets left %d\n", game.shotNumber, totalScore(), game.targetsLeft))
-	if game.targetsLeft == 0 or game.shotsLeft <= 0 then
+	game.state = "aiming"
+end
+
+-- The level ends once the last target has fallen or the last orb is spent, and the wait after the
+-- last launch is over.
+local function finishWhenDecided()
+	if game.shotNumber > 0 and (game.targetsLeft == 0 or game.shotsLeft <= 0) and waitOver() then
 		finishLevel()
-	else
-		game.state = "aiming"
 	end
 end
 
@@ -892,13 +961,17 @@ local function pullTo(screenX, screenY)
 	return dx, dy
 end
 
--- A press close to the launch point starts an aim.
-local function startAim(screenX, screenY)
+local function onLauncher(screenX, screenY)
 	local x, y = toWorld(screenX or 0, screenY or 0)
 	local lx, ly = launchPoint()
 	local dx, dy = x - lx, y - ly
 	local radius = GRAB_RADIUS / math.min(game.camera.scale, 1)
-	game.dragging = dx * dx + dy * dy <= radius * radius
+	return dx * dx + dy * dy <= radius * radius
+end
+
+-- A press close to the launch point starts an aim.
+local function startAim(screenX, screenY)
+	game.dragging = onLauncher(screenX, screenY)
 	if game.dragging then
 		game.pullX, game.pullY = pullTo(screenX, screenY)
 	end
@@ -915,7 +988,8 @@ end
 
 -- One frame may bring a release together with the next press (a player quicker than a frame): the
 -- release ends the aim of an earlier frame where it was let go, and fires, and the press then
--- starts the next aim, or is the trick of the orb just fired. A press and its release within the
+-- starts the next aim, or is the trick of the orb just fired: the next orb was not on the launcher
+-- yet when it came. A press and its release within the
 -- frame (the button up at its end) aim and fire from where it was pressed and let go. The cursor
 -- keeps where the last press and the last release happened.
 local function aim()
@@ -942,11 +1016,22 @@ local function aim()
 	end
 end
 
+-- While a shot flies the launcher shows the next orb, if one is left: a press on it takes it and
+-- ends the shot, unless the last target has fallen and the level is about to end. A press
+-- elsewhere is the flying orb's trick.
+local function takesNextOrb()
+	return (touchcount or 0) < 2 and game.shotsLeft > 0 and game.targetsLeft > 0 and onLauncher(cursor.pressX, cursor.pressY)
+end
+
 local function follow(dt)
 	if keyPressed.LBUTTON then
+		if takesNextOrb() then
+			endShot()
+			aim()
+			return
+		end
 		special()
 	end
-	game.flightTime = game.flightTime + dt
 	game.trailTime = game.trailTime + dt
 	if game.trailTime >= TRAIL_INTERVAL then
 		game.trailTime = 0
@@ -957,14 +1042,7 @@ local function follow(dt)
 			end
 		end
 	end
-	if hasMovingObjects then
-		game.restTime = 0
-	else
-		game.restTime = game.restTime + dt
-	end
-	-- With the last target gone nothing that still rolls can change the result.
-	local cleared = game.targetsLeft == 0 and game.flightTime > CLEARED_WAIT
-	if (game.flightTime > 1.0 and game.restTime >= REST_TIME) or cleared or game.flightTime > LONGEST_SHOT then
+	if waitOver() then
 		endShot()
 	end
 end
@@ -1132,6 +1210,8 @@ function update(dt)
 	if handleButtons() then
 		return
 	end
+	releaseOrbsGoneForGood()
+	advanceWait(dt)
 	if game.state == "aiming" then
 		aim()
 		if not game.settleReported and game.levelTime > 1.0 and not hasMovingObjects then
@@ -1140,6 +1220,9 @@ function update(dt)
 		end
 	elseif game.state == "flying" then
 		follow(dt)
+	end
+	if game.state == "aiming" then
+		finishWhenDecided()
 	end
 	spawnEmbers()
 end

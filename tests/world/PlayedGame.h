@@ -55,6 +55,8 @@ protected:
 	std::unique_ptr<GameApp> game;
 	// The game's debug log so far.
 	std::string log;
+	// Display refreshes since the game was made, as an input script counts them.
+	int refreshes = 0;
 
 	void SetUp() override
 	{
@@ -107,6 +109,7 @@ protected:
 			for (int i = 0; i < count; ++i)
 				game->update(dt, context.ptr(), 3);
 		});
+		refreshes += count;
 	}
 
 	void touch(platform::TouchPhase phase, Point at)

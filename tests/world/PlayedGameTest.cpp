@@ -6,8 +6,10 @@
 #include <world/GameLua.h>
 #include <world/SaveCheck.h>
 #include <world/SaveText.h>
+#include <platform/InputScript.h>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,130 @@ TEST_F(PlayedGame, TheNextOrbSitsOnTheLauncherWheneverOneIsLeft)
 	fireFeebly();
 	ASSERT_TRUE(waitFor("levelEnd", LONGEST_SHOT_FRAMES)) << log;
 	EXPECT_EQ("2 drawn, 1 on the launcher, 2 left", drawn());
+}
+
+// The display refresh at which the run command's headless play of level 1 lets go of its first drag.
+const int FIRST_RELEASE = 154;
+
+/**
+ * Level 1 as the run command's headless play (gamedata/run/headless.script) plays it, up to the
+ * release of its first drag at the same display refresh: the orb brings down the shelter and its
+ * target, and the target left rolls so slowly that the shot waits its longest, ten seconds.
+ */
+class PlayedLevelOne : public PlayedGame
+{
+protected:
+	// The touches of the first drag, from its press to its release.
+	std::vector<platform::ScriptEvent> firstDrag;
+
+	void SetUp() override
+	{
+		PlayedGame::SetUp();
+		if (IsSkipped())
+			return;
+		const platform::InputScript script = platform::InputScript::load(SHIPPED_DATA_DIR "/run/headless.script");
+		for (const platform::ScriptEvent& event : script.events())
+		{
+			if (event.kind != platform::ScriptEvent::Kind::Touch || event.frame > FIRST_RELEASE)
+				continue;
+			frames(event.frame - refreshes);
+			touch(event.phase, {event.x, event.y});
+			if (event.phase == platform::TouchPhase::Began)
+				firstDrag.clear();
+			firstDrag.push_back(event);
+		}
+		frames(1);
+	}
+
+	/** The first drag again, pressed at the display refresh given. */
+	void dragAgainFrom(int press)
+	{
+		const int shift = press - firstDrag.front().frame;
+		for (const platform::ScriptEvent& event : firstDrag)
+		{
+			frames(event.frame + shift - refreshes);
+			touch(event.phase, {event.x, event.y});
+		}
+		frames(1);
+	}
+
+	int launches() const
+	{
+		int count = 0;
+		for (size_t at = log.find("name=shot "); at != std::string::npos; at = log.find("name=shot ", at + 1))
+			++count;
+		return count;
+	}
+};
+
+/** The first drag again, this many seconds after the first release. */
+class TakingTheNextOrb : public PlayedLevelOne, public ::testing::WithParamInterface<float>
+{
+};
+
+// The launcher shows the next orb while the shot before waits for what it set moving to come to
+// rest: the same drag as the first, from it, fires it at once, however late in that wait.
+TEST_P(TakingTheNextOrb, FiresItWhileTheShotBeforeWaits)
+{
+	const int press = FIRST_RELEASE + static_cast<int>(std::lround(GetParam() / FRAME_TIME));
+	frames(press - refreshes);
+	ASSERT_EQ("flying", text("world.game.state")) << log;
+	ASSERT_EQ(1, launches()) << log;
+
+	dragAgainFrom(press);
+	EXPECT_EQ(2, launches()) << log;
+	EXPECT_EQ("2 flying", text("world.game.shotNumber .. ' ' .. world.game.state")) << log;
+	EXPECT_EQ(std::string::npos, log.find("the orb's trick")) << log;
+	const size_t over = log.find("Shot 1 over: ");
+	EXPECT_TRUE(over != std::string::npos && over < log.rfind("name=shot ")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondsAfterTheFirstRelease, TakingTheNextOrb, ::testing::Values(4.1f, 7.4f, 9.1f));
+
+// Taking the next orb ends the wait of the shot before, not what that shot set moving: the
+// shelter it hits falls while the player aims, and its pieces score.
+TEST_F(PlayedLevelOne, PiecesThatBreakAfterTheNextOrbIsTakenStillScore)
+{
+	// Half a second after the release, before the orb reaches the shelter.
+	frames(30);
+	ASSERT_TRUE(boolean("world.objects.world.pillar_left ~= nil and world.objects.world.target_1 ~= nil")) << log;
+	const float before = number("world.scoreTable.blocks.score + world.scoreTable.targets.score");
+	const float points = number("world.objects.world.pillar_left.score + world.objects.world.target_1.score");
+	touch(platform::TouchPhase::Began, {firstDrag.front().x, firstDrag.front().y});
+	frames(1);
+	touch(platform::TouchPhase::Moved, {firstDrag.back().x, firstDrag.back().y});
+	frames(1);
+	ASSERT_EQ("aiming true", text("world.game.state .. ' ' .. tostring(world.game.dragging)")) << log;
+	for (int i = 0; i < LONGEST_SHOT_FRAMES && !boolean("world.objects.world.pillar_left == nil and world.objects.world.target_1 == nil"); ++i)
+		frames(1);
+	ASSERT_TRUE(boolean("world.objects.world.pillar_left == nil and world.objects.world.target_1 == nil")) << log;
+
+	EXPECT_EQ("aiming true", text("world.game.state .. ' ' .. tostring(world.game.dragging)")) << log;
+	EXPECT_GE(number("world.scoreTable.blocks.score + world.scoreTable.targets.score"), before + points);
+	EXPECT_EQ("1", text("world.game.targetsLeft"));
+	touch(platform::TouchPhase::Ended, {firstDrag.back().x, firstDrag.back().y});
+	frames(1);
+	EXPECT_EQ(2, launches()) << log;
+}
+
+// An orb lobbed over the whole of level 1 leaves the level's view on its way out and never comes
+// back: its shot ends once the rest has come to rest, not after the longest wait while it rolls
+// on out of sight.
+TEST_F(PlayedGame, AnOrbGoneOutOfTheLevelHoldsItsShotOpenNoLonger)
+{
+	startLevel(1);
+	ASSERT_TRUE(waitFor("aiming", 200)) << log;
+	// The launch point is 2.2 metres of 20 pixels above the launcher's centre; the longest pull,
+	// down and back at 45 degrees.
+	const Point launch = {launcher().x, launcher().y - 44};
+	drag(launch, {launch.x - 80, launch.y + 80});
+	ASSERT_EQ("flying", text("world.game.state")) << log;
+	const int released = refreshes;
+	ASSERT_TRUE(waitFor("aiming", LONGEST_SHOT_FRAMES)) << log;
+	EXPECT_LT((refreshes - released) * FRAME_TIME, 5.0f) << log;
+	run("orb, view = world.objects.world.orb_1, world.objects.castleCameraData");
+	EXPECT_GT(number("orb.x * 20 - view.x"), number("world.screenWidth / view.scale")) << log;
+	EXPECT_GT(number("orb.xVel"), 3.0f) << log;
 }
 
 } // namespace
