@@ -73,8 +73,9 @@ SdlApplication::SdlApplication(const LaunchOptions& options) :
 	// The window only shows the finished picture, drawn flat: it needs no depth or stencil buffer.
 	sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 	sdl().SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+	// The player sizes the window as the desktop lets them; the picture keeps its proportions in it.
 	m_window = sdl().SDL_CreateWindow(title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-		WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+		WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
 	if (!m_window)
 	{
 		const std::string error = sdl().SDL_GetError();
