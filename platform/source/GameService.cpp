@@ -190,7 +190,8 @@ void GameService::showLeaderboards(std::function<void(GameServiceError)> done)
 	std::string text;
 	for (const std::string& id : ids)
 	{
-		text += title(id) + "\n";
+		// A blank line sets each board apart from the one above it.
+		text += (text.empty() ? "" : "\n") + title(id) + "\n";
 		const std::vector<GameScore> board = m_store.leaderboard(id);
 		for (size_t i = 0; i < board.size() && i < static_cast<size_t>(SCREEN_ENTRIES); ++i)
 			text += std::to_string(board[i].rank) + ". " + board[i].alias + "  " + std::to_string(board[i].value) + "\n";

@@ -141,6 +141,7 @@ TEST_F(GameServiceTest, ScreensAreShownAndClosedAndPendingAnswersDieWithTheServi
 		{"nearly", "Nearly", "", "Come close", false},
 		{"secret", "Secret", "Found it", "Find it", true}});
 	ann->reportScore("stars", 42, nullptr);
+	ann->reportScore("coins", 7, nullptr);
 	ann->reportAchievement("first-win", 100, nullptr);
 	ann->reportAchievement("all-stars", 40, nullptr);
 	ann->reportAchievement("nearly", 99.6, nullptr);
@@ -158,7 +159,8 @@ TEST_F(GameServiceTest, ScreensAreShownAndClosedAndPendingAnswersDieWithTheServi
 	}
 	const auto& alerts = static_cast<HeadlessApplication&>(*application).shownAlerts();
 	ASSERT_EQ(2u, alerts.size());
-	EXPECT_EQ("stars\n1. Ann  42\n", alerts[0].message);
+	// Each board is set apart from the one above it.
+	EXPECT_EQ("stars\n1. Ann  42\n\ncoins\n1. Ann  7\n", alerts[0].message);
 	// Each achievement is named with how far the player is, short of the whole until it is earned,
 	// over what it asks; a hidden achievement stays hidden until the player has made progress on it.
 	EXPECT_EQ("First win: earned\nWin a level\n\nAll stars: 40% done\nEarn every star\n\nFirst loss: 0% done\nLose a level\n\n"

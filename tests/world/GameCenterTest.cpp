@@ -303,7 +303,7 @@ TEST_F(GameCenterTest, BoardsGoByTheTitlesTheDefinitionsGiveThem)
 	run("world.showLeaderboards()");
 	settle();
 	ASSERT_EQ(1u, application->shownAlerts().size());
-	EXPECT_EQ("Longest throw\nNo scores yet\nScore\nNo scores yet\n", application->shownAlerts()[0].message);
+	EXPECT_EQ("Longest throw\nNo scores yet\n\nScore\nNo scores yet\n", application->shownAlerts()[0].message);
 }
 
 // Without a signed-in player the buttons of the screens still answer: they say why nothing shows.
