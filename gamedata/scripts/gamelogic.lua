@@ -1,8 +1,8 @@
 -- The game: a start menu, a level select, the levels themselves and the level-end screen.
 -- In a level the player drags back from the launcher and lets go to fire an orb; a second touch
--- while it flies sets off the orb's special action, and a press on the next orb, which the launcher
--- shows at once, takes it. Blocks break as they take damage, targets fall, and the level is won
--- once every target is gone.
+-- while it flies sets off the orb's special action, and once that is spent or the orb has struck
+-- something, a press on the next orb, which the launcher shows at once, takes it. Blocks break as
+-- they take damage, targets fall, and the level is won once every target is gone.
 -- Runs with the game world's table as its environment: the world's methods and values are
 -- globals here, and the interpreter's own globals are reached through _G.
 
@@ -21,6 +21,9 @@ local SPEED_PER_METRE = 6.5
 local MAX_PULL = 5.0
 -- A press this close to the launch point (metres, at scale 1) starts a drag.
 local GRAB_RADIUS = 4.0
+-- A press let go having never moved further than this from where it came down (screen pixels) is
+-- a tap, which fires nothing: a tap meant for the orb's trick never spends the next orb.
+local TAP_SLOP = 8
 -- A shot ends once nothing has moved for this long, or after the longest flight (seconds).
 local REST_TIME = 0.6
 local LONGEST_SHOT = 10.0
@@ -386,13 +389,28 @@ local function unlock(id)
 	unlockAchievement(id, "")
 end
 
-local function allLevelsCleared()
+-- "Every tower" asks for every level cleared; short of that the game service keeps how far the
+-- player is, the share of the levels cleared, in percent.
+local function reportLevelsCleared()
+	local cleared = 0
 	for _, path in ipairs(levelList) do
-		if bestOf(levelShortName(path)) == 0 then
-			return false
+		if bestOf(levelShortName(path)) > 0 then
+			cleared = cleared + 1
 		end
 	end
-	return true
+	if cleared > 0 then
+		unlockAchievement("game2d.all_levels", tostring(100 * cleared / #levelList))
+	end
+end
+
+-- Levels cleared before the game service could hear of them (in an earlier version, or with the
+-- service off) count once its achievements have loaded for the player signed in.
+local function reportProgressOnceLoaded()
+	local achievements = gameCenter and gameCenter.achievements
+	if type(achievements) == "table" and achievements.loading == false and game.progressReportedTo ~= achievements then
+		game.progressReportedTo = achievements
+		reportLevelsCleared()
+	end
 end
 
 ----------------------------------------------------------------------------------------------
@@ -783,9 +801,7 @@ local function finishLevel()
 		if game.shotNumber == 1 then
 			unlock("game2d.one_shot")
 		end
-		if allLevelsCleared() then
-			unlock("game2d.all_levels")
-		end
+		reportLevelsCleared()
 	else
 		print(string.format("Level failed: %s score %d\n", game.levelName, score))
 		play("lose")
@@ -974,14 +990,26 @@ local function startAim(screenX, screenY)
 	game.dragging = onLauncher(screenX, screenY)
 	if game.dragging then
 		game.pullX, game.pullY = pullTo(screenX, screenY)
+		game.dragStart = { x = screenX or 0, y = screenY or 0 }
+		game.dragMoved = false
 	end
 end
 
--- The aim ends where it was let go, and fires unless the system cancelled the touch.
+-- The pull follows the pointer; the aim is a drag once the pointer has gone further than a tap
+-- from its press.
+local function followDrag(screenX, screenY)
+	local dx, dy = (screenX or 0) - game.dragStart.x, (screenY or 0) - game.dragStart.y
+	if dx * dx + dy * dy > TAP_SLOP * TAP_SLOP then
+		game.dragMoved = true
+	end
+	game.pullX, game.pullY = pullTo(screenX, screenY)
+end
+
+-- The aim ends where it was let go, and fires unless it was a tap or the system cancelled the touch.
 local function releaseAim()
 	game.dragging = false
-	game.pullX, game.pullY = pullTo(cursor.releaseX, cursor.releaseY)
-	if not cursor.cancelled then
+	followDrag(cursor.releaseX, cursor.releaseY)
+	if game.dragMoved and not cursor.cancelled then
 		launch(game.pullX, game.pullY)
 	end
 end
@@ -1012,15 +1040,23 @@ local function aim()
 		end
 	end
 	if game.dragging then
-		game.pullX, game.pullY = pullTo(cursor.x, cursor.y)
+		followDrag(cursor.x, cursor.y)
 	end
 end
 
--- While a shot flies the launcher shows the next orb, if one is left: a press on it takes it and
--- ends the shot, unless the last target has fallen and the level is about to end. A press
--- elsewhere is the flying orb's trick.
+-- The orb just fired flies free, its trick still to come: until it strikes something or leaves the
+-- level for good, every press is that trick, wherever it lands.
+local function trickToCome()
+	local orb = objects.world[game.flying[1]]
+	return orb ~= nil and not game.specialUsed and not orb.landed and not orb.gone
+end
+
+-- While a shot flies the launcher shows the next orb, if one is left: once the orb in the air has
+-- no trick to come, a press on the next orb takes it and ends the shot, unless the last target
+-- has fallen and the level is about to end. A press elsewhere is the flying orb's trick.
 local function takesNextOrb()
-	return (touchcount or 0) < 2 and game.shotsLeft > 0 and game.targetsLeft > 0 and onLauncher(cursor.pressX, cursor.pressY)
+	return not trickToCome() and (touchcount or 0) < 2 and game.shotsLeft > 0 and game.targetsLeft > 0
+		and onLauncher(cursor.pressX, cursor.pressY)
 end
 
 local function follow(dt)
@@ -1152,6 +1188,7 @@ end
 
 function update(dt)
 	advanceTimers(dt)
+	reportProgressOnceLoaded()
 	if game.state == "start" then
 		reportHighscores()
 		showMenu()

@@ -76,7 +76,7 @@ const std::vector<std::string>& Application::keyNames()
 
 Application::Application(const LaunchOptions& options) :
 	m_options(options),
-	m_title(options.program.substr(options.program.find_last_of('/') + 1))
+	m_title(options.name.empty() ? options.program.substr(options.program.find_last_of('/') + 1) : options.name)
 {
 	Directories::setProgram(options.program);
 	Directories::setBundle(options.dataDirectory);

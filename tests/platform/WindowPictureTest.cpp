@@ -243,21 +243,6 @@ int strayPixelsInWindows()
 TEST(WindowPictureDeathTest, ScaledViewsAndPictureShowNoLineAlongTheirEdges)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	EXPECT_EXIT(
-		{
-			VirtualXServer server("1920x1080x24");
-			if (server.display().empty())
-			{
-				std::fputs("no X server\n", stderr);
-				std::_Exit(1);
-			}
-			setenv("DISPLAY", server.display().c_str(), 1);
-			setenv("SDL_VIDEODRIVER", "x11", 1);
-			const int strays = strayPixelsInWindows();
-			server.end();
-			// Past the sanitizers' report at exit, which would fault the window system's libraries
-			// for what they keep to the end.
-			std::_Exit(strays == 0 ? 0 : 1);
-		},
+	EXPECT_EXIT(exitAfterCheckOnOwnXServer("1920x1080x24", [](const std::string&) { return strayPixelsInWindows() == 0; }),
 		::testing::ExitedWithCode(0), "");
 }

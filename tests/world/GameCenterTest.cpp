@@ -216,6 +216,62 @@ TEST_F(GameCenterTest, UnlockingCompletesTheAchievementInThisRunAndTheNext)
 	EXPECT_EQ(100, number("world.gameCenter.achievements['ach.first'].percentComplete"));
 }
 
+// The second argument of "unlockAchievement", when it holds a number, is how far the player is
+// toward the achievement: short of 100 percent the service keeps it, the record follows it, and
+// nothing is earned yet; any other text unlocks the achievement whole.
+TEST_F(GameCenterTest, ProgressShortOfTheWholeIsKeptAndEarnsNothing)
+{
+	struct Case
+	{
+		const char* progress;
+		float kept;
+		bool earned;
+	};
+	const Case cases[] = {{"50", 50, false}, {"16.6667", 16.6667f, false}, {"0", 0, false}, {"-5", 0, false},
+		{"100", 100, true}, {"250", 100, true}, {"", 100, true}, {"unused", 100, true}, {"50%", 100, true},
+		{"nan", 100, true}, {"inf", 100, true}};
+	int player = 0;
+	for (const Case& c : cases)
+	{
+		// A player of its own for each case: each starts from nothing.
+		const std::string name = "Player " + std::to_string(++player);
+		startRun(name);
+		run(std::string("calls = {} world.unlockAchievement('ach.first', '") + c.progress + "')");
+		settle();
+		EXPECT_EQ(c.earned ? "showAchievementPopUp ach.first" : "", calls()) << c.progress;
+		EXPECT_EQ(c.earned, boolean("world.gameCenter.achievements['ach.first'].completed")) << c.progress;
+		if (!c.earned)
+		{
+			EXPECT_NEAR(c.kept, number("world.gameCenter.achievements['ach.first'].percentComplete"), 1e-3f) << c.progress;
+		}
+
+		// The next run reads back what the service kept.
+		startRun(name);
+		EXPECT_EQ(c.earned, boolean("world.gameCenter.achievements['ach.first'].completed")) << c.progress;
+		EXPECT_NEAR(c.kept, number("world.gameCenter.achievements['ach.first'].percentComplete"), 1e-3f) << c.progress;
+	}
+}
+
+// Progress only rises: a report below what the player reached keeps it, and the whole earns it.
+TEST_F(GameCenterTest, ProgressRisesUntilTheAchievementIsEarned)
+{
+	startRun("Ann");
+	run("world.unlockAchievement('ach.first', '50') world.unlockAchievement('ach.first', '25')");
+	settle();
+	EXPECT_EQ(50, number("world.gameCenter.achievements['ach.first'].percentComplete"));
+	startRun("Ann");
+	EXPECT_EQ(50, number("world.gameCenter.achievements['ach.first'].percentComplete"));
+	run("world.showAchievements()");
+	closeAlerts();
+	ASSERT_EQ(1u, application->shownAlerts().size());
+	EXPECT_EQ(0u, application->shownAlerts()[0].message.find("First: 50% done\n")) << application->shownAlerts()[0].message;
+
+	run("calls = {} world.unlockAchievement('ach.first', '100')");
+	settle();
+	EXPECT_EQ("showAchievementPopUp ach.first", calls());
+	EXPECT_TRUE(boolean("world.gameCenter.achievements['ach.first'].completed"));
+}
+
 TEST_F(GameCenterTest, SignInErrorsAreShownOnlyWhenTheyMatter)
 {
 	using Error = GameCenter::Error;

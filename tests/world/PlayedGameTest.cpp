@@ -400,25 +400,21 @@ TEST_F(PlayedGame, TheNextOrbSitsOnTheLauncherWheneverOneIsLeft)
 const int FIRST_RELEASE = 154;
 
 /**
- * Level 1 as the run command's headless play (gamedata/run/headless.script) plays it, up to the
- * release of its first drag at the same display refresh: the orb brings down the shelter and its
- * target, and the target left rolls so slowly that the shot waits its longest, ten seconds.
+ * Level 1 as a recorded input script plays it, up to the release of its first drag at the same
+ * display refresh, touch for touch.
  */
-class PlayedLevelOne : public PlayedGame
+class PlayedFirstShot : public PlayedGame
 {
 protected:
 	// The touches of the first drag, from its press to its release.
 	std::vector<platform::ScriptEvent> firstDrag;
 
-	void SetUp() override
+	void playUntilRelease(const std::string& path, int release)
 	{
-		PlayedGame::SetUp();
-		if (IsSkipped())
-			return;
-		const platform::InputScript script = platform::InputScript::load(SHIPPED_DATA_DIR "/run/headless.script");
+		const platform::InputScript script = platform::InputScript::load(path);
 		for (const platform::ScriptEvent& event : script.events())
 		{
-			if (event.kind != platform::ScriptEvent::Kind::Touch || event.frame > FIRST_RELEASE)
+			if (event.kind != platform::ScriptEvent::Kind::Touch || event.frame > release)
 				continue;
 			frames(event.frame - refreshes);
 			touch(event.phase, {event.x, event.y});
@@ -441,12 +437,41 @@ protected:
 		frames(1);
 	}
 
-	int launches() const
+	/** A finger down at the display refresh given and lifted where it came down four refreshes later. */
+	void tapAt(int press, Point at)
 	{
-		int count = 0;
-		for (size_t at = log.find("name=shot "); at != std::string::npos; at = log.find("name=shot ", at + 1))
-			++count;
-		return count;
+		frames(press - refreshes);
+		touch(platform::TouchPhase::Began, at);
+		frames(4);
+		touch(platform::TouchPhase::Ended, at);
+		frames(1);
+	}
+
+	int launches() const		{ return count("name=shot "); }
+	int tricks() const			{ return count("the orb's trick"); }
+
+	int count(const std::string& words) const
+	{
+		int found = 0;
+		for (size_t at = log.find(words); at != std::string::npos; at = log.find(words, at + 1))
+			++found;
+		return found;
+	}
+};
+
+/**
+ * Level 1 as the run command's headless play (gamedata/run/headless.script) plays it, up to the
+ * release of its first drag: the orb brings down the shelter and its target, and the target left
+ * rolls so slowly that the shot waits its longest, ten seconds.
+ */
+class PlayedLevelOne : public PlayedFirstShot
+{
+protected:
+	void SetUp() override
+	{
+		PlayedGame::SetUp();
+		if (!IsSkipped())
+			playUntilRelease(SHIPPED_DATA_DIR "/run/headless.script", FIRST_RELEASE);
 	}
 };
 
@@ -478,19 +503,21 @@ INSTANTIATE_TEST_SUITE_P(SecondsAfterTheFirstRelease, TakingTheNextOrb, ::testin
 // shelter it hits falls while the player aims, and its pieces score.
 TEST_F(PlayedLevelOne, PiecesThatBreakAfterTheNextOrbIsTakenStillScore)
 {
-	// Half a second after the release, before the orb reaches the shelter.
-	frames(30);
-	ASSERT_TRUE(boolean("world.objects.world.pillar_left ~= nil and world.objects.world.target_1 ~= nil")) << log;
+	// The next orb can be taken once the orb in the air has struck something: here the shelter's
+	// pillar, which breaks at once, and with it the target on the shelter, which has yet to fall.
+	for (int i = 0; i < LONGEST_SHOT_FRAMES && !boolean("world.objects.world.orb_1.landed == true"); ++i)
+		frames(1);
+	ASSERT_TRUE(boolean("world.objects.world.target_1 ~= nil")) << log;
 	const float before = number("world.scoreTable.blocks.score + world.scoreTable.targets.score");
-	const float points = number("world.objects.world.pillar_left.score + world.objects.world.target_1.score");
+	const float points = number("world.objects.world.target_1.score");
 	touch(platform::TouchPhase::Began, {firstDrag.front().x, firstDrag.front().y});
 	frames(1);
 	touch(platform::TouchPhase::Moved, {firstDrag.back().x, firstDrag.back().y});
 	frames(1);
 	ASSERT_EQ("aiming true", text("world.game.state .. ' ' .. tostring(world.game.dragging)")) << log;
-	for (int i = 0; i < LONGEST_SHOT_FRAMES && !boolean("world.objects.world.pillar_left == nil and world.objects.world.target_1 == nil"); ++i)
+	for (int i = 0; i < LONGEST_SHOT_FRAMES && !boolean("world.objects.world.target_1 == nil"); ++i)
 		frames(1);
-	ASSERT_TRUE(boolean("world.objects.world.pillar_left == nil and world.objects.world.target_1 == nil")) << log;
+	ASSERT_TRUE(boolean("world.objects.world.target_1 == nil")) << log;
 
 	EXPECT_EQ("aiming true", text("world.game.state .. ' ' .. tostring(world.game.dragging)")) << log;
 	EXPECT_GE(number("world.scoreTable.blocks.score + world.scoreTable.targets.score"), before + points);
@@ -498,6 +525,99 @@ TEST_F(PlayedLevelOne, PiecesThatBreakAfterTheNextOrbIsTakenStillScore)
 	touch(platform::TouchPhase::Ended, {firstDrag.back().x, firstDrag.back().y});
 	frames(1);
 	EXPECT_EQ(2, launches()) << log;
+}
+
+// Level 1's recorded win (level-wins/level_1.script) lets go of its first drag at this display
+// refresh, 76 pixels from the launch point (240, 576): within the grab radius of the next orb.
+const int WIN_FIRST_RELEASE = 119;
+const Point WIN_FIRST_LET_GO = {171, 607};
+
+class WinningFirstShot : public PlayedFirstShot
+{
+protected:
+	void SetUp() override
+	{
+		PlayedGame::SetUp();
+		if (!IsSkipped())
+			playUntilRelease(LEVEL_WINS_DIR "/level_1.script", WIN_FIRST_RELEASE);
+	}
+};
+
+struct TapPlace
+{
+	const char* name;
+	Point at;
+};
+
+class ATapWhileTheFirstOrbFlies : public WinningFirstShot, public ::testing::WithParamInterface<TapPlace>
+{
+};
+
+// While the orb just fired flies free with its trick to come, a tap anywhere is that trick: where
+// the drag was let go, in front of the launcher and on the next orb too, where it would otherwise
+// take the next orb and fire it at once with the pull of its point.
+TEST_P(ATapWhileTheFirstOrbFlies, IsItsTrickWhereverItLands)
+{
+	tapAt(WIN_FIRST_RELEASE + 24, GetParam().at);
+	frames(10);
+	EXPECT_EQ(1, launches()) << log;
+	EXPECT_EQ(1, tricks()) << log;
+	EXPECT_EQ("flying 2", text("world.game.state .. ' ' .. world.game.shotsLeft")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ATapWhileTheFirstOrbFlies,
+	::testing::Values(TapPlace{"WhereTheDragWasLetGo", WIN_FIRST_LET_GO}, TapPlace{"InFrontOfTheLauncher", {200, 560}},
+		TapPlace{"OnTheNextOrb", {240, 576}}, TapPlace{"AboveTheLauncher", {240, 490}}, TapPlace{"FarAway", {900, 300}}),
+	[](const ::testing::TestParamInfo<TapPlace>& info) { return std::string(info.param.name); });
+
+struct TapOnTheLauncher
+{
+	const char* name;
+	// Whether the orb's trick is set off first, by a tap away from the launcher.
+	bool trickFirst;
+	// What the game must come to, in the scripts' words, before the tap on the launcher.
+	const char* after;
+};
+
+class ATapOnTheLauncher : public WinningFirstShot, public ::testing::WithParamInterface<TapOnTheLauncher>
+{
+};
+
+// Firing takes a drag: a tap on the next orb where the first drag was let go fires nothing, once
+// the orb in the air has spent its trick, once it has struck something and once its shot is over.
+TEST_P(ATapOnTheLauncher, FiresNothing)
+{
+	if (GetParam().trickFirst)
+		tapAt(WIN_FIRST_RELEASE + 24, {900, 300});
+	for (int i = 0; i < LONGEST_SHOT_FRAMES && !boolean(GetParam().after); ++i)
+		frames(1);
+	ASSERT_TRUE(boolean(GetParam().after)) << log;
+	const int tricksBefore = tricks();
+
+	tapAt(refreshes + 1, WIN_FIRST_LET_GO);
+	frames(10);
+	EXPECT_EQ(1, launches()) << log;
+	EXPECT_EQ(tricksBefore, tricks()) << log;
+	EXPECT_EQ("2", text("world.game.shotsLeft")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ATapOnTheLauncher,
+	::testing::Values(TapOnTheLauncher{"AfterTheTrick", true, "world.game.specialUsed"},
+		TapOnTheLauncher{"AfterTheOrbHasStruck", false, "world.objects.world.orb_1.landed == true and world.game.state == 'flying'"},
+		TapOnTheLauncher{"AfterTheShotIsOver", false, "world.game.state == 'aiming'"}),
+	[](const ::testing::TestParamInfo<TapOnTheLauncher>& info) { return std::string(info.param.name); });
+
+// Once the orb in the air has spent its trick, a drag from the next orb takes it and fires it,
+// while the first orb still flies free.
+TEST_F(WinningFirstShot, ADragOnTheNextOrbAfterTheTrickFiresIt)
+{
+	tapAt(WIN_FIRST_RELEASE + 24, {900, 300});
+	ASSERT_EQ("true false", text("tostring(world.game.specialUsed) .. ' ' .. tostring(world.objects.world.orb_1.landed == true)")) << log;
+	dragAgainFrom(refreshes + 1);
+	EXPECT_EQ(2, launches()) << log;
+	EXPECT_EQ(1, tricks()) << log;
+	const size_t over = log.find("Shot 1 over: ");
+	EXPECT_TRUE(over != std::string::npos && over < log.rfind("name=shot ")) << log;
 }
 
 // An orb lobbed over the whole of level 1 leaves the level's view on its way out and never comes

@@ -33,6 +33,7 @@ QUIT_PLACE = (512, 546)
 HIGH_SCORES = (512, 522)
 MENU_QUIT = (512, 606)
 LEADERBOARDS = (889, 721)
+ACHIEVEMENTS = (135, 721)
 NEWS = (914, 47)
 NEWS_CLOSE = (512, 660)
 PLAY_BESIDE_TEXT = (370, 340)
@@ -581,11 +582,13 @@ def news_in_window(case):
 class VirtualDisplay:
     """An X server of the case's own on a free display number, as xvfb-run starts one; ended by
     end() or when the case leaves it, and then it closes its clients' connections and removes its
-    files."""
+    files. It serves one client after another: it does not reset when its last client leaves,
+    which refuses the next one meanwhile (the game, as the X utilities come and go before it)."""
 
     def __init__(self):
         ready, told = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                        "-noreset"],
                                        pass_fds=(told,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(told)
         number = b""
@@ -605,6 +608,22 @@ class VirtualDisplay:
 
     def __exit__(self, *_):
         self.end()
+
+
+def start_on(display, command):
+    """The game started by the command on the display, its log read as it comes: the game's process,
+    and what waits for its end and gives its exit code and its log."""
+    environment = dict(os.environ, GAME_LOG="1", DISPLAY=display.name)
+    game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment)
+    output = []
+    reader = threading.Thread(target=lambda: output.append(game.stdout.read()))
+    reader.start()
+
+    def finish():
+        code = game.wait()
+        reader.join()
+        return code, output[0].decode("utf-8", "replace")
+    return game, finish
 
 
 # Tries of display_gone, each with the X server ended a little later after the leaderboard box
@@ -634,19 +653,13 @@ def display_gone(case):
         if os.path.exists(shown):
             os.remove(shown)
         with VirtualDisplay() as display:
-            environment = dict(os.environ, GAME_LOG="1", DISPLAY=display.name)
-            game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment)
-            output = []
-            reader = threading.Thread(target=lambda: output.append(game.stdout.read()))
-            reader.start()
+            game, finish = start_on(display, command)
             while not os.path.exists(shown) and game.poll() is None:
                 time.sleep(DISPLAY_GONE_LOOK)
             time.sleep(attempt * DISPLAY_GONE_STAGGER)
             running = game.poll() is None
             display.end()
-            code = game.wait()
-        reader.join()
-        log = output[0].decode("utf-8", "replace")
+            code, log = finish()
         case.keep_log(log)
         expect(running, f"try {attempt}: the game ended by itself with exit code {code} before its display went away, "
                         f"{'after' if os.path.exists(shown) else 'before'} its leaderboard box came up", log)
@@ -657,6 +670,50 @@ def display_gone(case):
         endings = [how for line in log.splitlines() for start, how in DISPLAY_GONE_ENDINGS.items() if line.startswith(start)]
         expect(endings, f"try {attempt}: the game ended with exit code {code} and no word of why", log)
         print(f"try {attempt}: exit code {code}, ended {', then '.join(endings)}")
+
+
+# The game's name, as its window is to bear it from the moment it is shown.
+GAME_NAME = "Topple Towers"
+# Between two looks at the windows shown while the game starts (seconds).
+WINDOW_LOOK = 0.01
+
+
+def shown_windows(display):
+    """The title and class (its instance and class names) of each top-level window shown on the
+    display, read with the X utilities: a window's map state is read before its names, which the
+    game sets before it first shows the window. A window gone between the two looks is left out."""
+    def tool(*arguments):
+        done = subprocess.run(list(arguments) + ["-display", display], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else ""
+    shown = []
+    for window in re.findall(r"^\s+(0x[0-9a-f]+) ", tool("xwininfo", "-root", "-children"), re.M):
+        if "Map State: IsViewable" not in tool("xwininfo", "-id", window):
+            continue
+        names = tool("xprop", "-id", window, "WM_NAME", "WM_CLASS")
+        if not names:
+            continue
+        title = re.search(r'^WM_NAME\([A-Z0-9_]+\) = "(.*)"$', names, re.M)
+        classes = re.search(r'^WM_CLASS\([A-Z0-9_]+\) = "(.*)", "(.*)"$', names, re.M)
+        shown.append((title.group(1) if title else None, classes.groups() if classes else None))
+    return shown
+
+
+def window_name(case):
+    """A desktop's task bar names the game's window by its title and groups it by its class from
+    the moment it is shown: both name the game from then on, before the game's texts have loaded
+    as after."""
+    command = case.command("60 capture menu.png\n", 70)
+    seen = []
+    with VirtualDisplay() as display:
+        game, finish = start_on(display, command)
+        while game.poll() is None:
+            seen += [window for window in shown_windows(display.name) if window not in seen]
+            time.sleep(WINDOW_LOOK)
+        code, log = finish()
+    case.keep_log(log)
+    expect(code == 0 and os.path.exists(case.path("menu.png")), f"the game did not show its menu (exit code {code})", log)
+    expect(seen, "the game's window was never seen shown", log)
+    expect(seen == [(GAME_NAME, (GAME_NAME, GAME_NAME))], f"the window was shown as {seen}", log)
 
 
 def screens(case):
@@ -684,6 +741,38 @@ def screens(case):
     expect(case.pixel("lost.png", (x, y)) != BUTTON_ORANGE, "a button in the middle of the end panel")
     for side in [x - 98, x + 98]:
         expect(case.pixel("lost.png", (side, y)) == BUTTON_ORANGE, f"no button at {side}")
+
+
+def every_tower(case):
+    """"Every tower" (every level cleared) counts how far the player is: the share of the levels
+    won, which the game service keeps from one run to the next and its achievements screen shows,
+    the screen captured each time; levels won while the service kept nothing count at the next
+    start."""
+    def win(level):
+        with open(os.path.join(WINNING_SCRIPTS, level + ".script")) as f:
+            script = f.read()
+        frames = [int(line.split()[0]) for line in script.splitlines() if line.split() and not line.lstrip().startswith("#")]
+        code, log = case.run(script, frames[-1] + 1)
+        expect(code == 0 and f"Level complete: {level} " in log, f"{level} was not won (exit code {code})", log)
+
+    def shown(capture):
+        code, log = case.run(tap(40, ACHIEVEMENTS) + f"60 capture {capture}\n70 answer 0\n", 80)
+        expect(code == 0 and "Alert: Achievements\n" in log, f"no achievements screen (exit code {code})", log)
+        found = re.search(r"^Every tower: (.*)$", log, re.M)
+        expect(found is not None, "no \"Every tower\" on the achievements screen", log)
+        return found.group(1)
+
+    win("level_1")
+    progress = shown("achievements-1.png")
+    expect(progress == "16% done", f"one level of six cleared reads \"{progress}\"")
+    win("level_2")
+    win("level_3")
+    progress = shown("achievements-3.png")
+    expect(progress == "50% done", f"three levels of six cleared read \"{progress}\"")
+    # Levels cleared while the service kept nothing of them count from the next start.
+    shutil.rmtree(case.path("library"))
+    progress = shown("achievements-new-service.png")
+    expect(progress == "50% done", f"three levels of six cleared before the service kept them read \"{progress}\"")
 
 
 def saved_highscore(case, level):
@@ -718,7 +807,7 @@ def won_level(case, level):
 
 
 CASES = {f.__name__: f for f in [pause_and_resume, quick_clicks, notice_tap, broken_level, unwritable_documents, cancelled_touch, failing_update,
-                                 wrong_saves, unusable_saves, messages, save_and_quit_failing, release_and_press, options,
+                                 wrong_saves, unusable_saves, messages, save_and_quit_failing, release_and_press, options, every_tower, window_name,
                                  back_key_and_focus, escape_in_window, leaderboards_in_window, news_in_window, display_gone, screens,
                                  won_level]}
 

@@ -318,16 +318,25 @@ void GameCenter::unlockAchievement(const lang::String& achievement, float percen
 {
 	if (!ready())
 		return;
-	lang::Debug::printf("unlockAchievement: %s\n", achievement.c_str());
+	const bool earned = percent >= ACHIEVEMENT_EARNED;
+	if (earned)
+		lang::Debug::printf("unlockAchievement: %s\n", achievement.c_str());
+	else
+		lang::Debug::printf("unlockAchievement: %s, %.6g percent\n", achievement.c_str(), percent);
 	const lang::String id = achievement;
-	m_service.reportAchievement(text(achievement), percent, completion([id](GameCenter& gameCenter, const std::optional<Error>& error) {
+	m_service.reportAchievement(text(achievement), percent, completion([id, earned, percent](GameCenter& gameCenter,
+		const std::optional<Error>& error) {
 		if (error)
 		{
 			lang::Debug::printf("reportAchievementWithCompletionHandler failed for %s!\n", id.c_str());
 			return;
 		}
 		lang::Debug::printf("reportAchievementWithCompletionHandler succeeded for %s!\n", id.c_str());
-		gameCenter.m_world->showAchievementPopUp(id);
+		// Progress short of the whole earns nothing yet: no pop-up, and the record stays open.
+		if (earned)
+			gameCenter.m_world->showAchievementPopUp(id);
+		else
+			gameCenter.m_world->setAchievementProgress(id, percent);
 	}));
 }
 

@@ -4,15 +4,27 @@
 #include <world/GameCenter.h>
 #include <world/GameCenterRecords.h>
 #include <world/ScriptTableKeys.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
-
-// Percent at which an unlocked achievement is reported.
-const float ACHIEVEMENT_COMPLETE = 100.0f;
 
 bool isTrue(const lua::LuaTable& table, const char* key)
 {
 	return table.isBoolean(key) && table.getBoolean(key);
+}
+
+// How far toward an achievement a script reports it, in percent: a number, kept within 0 to 100;
+// anything else (an empty string, words) unlocks the achievement whole.
+float reportedPercent(const lang::String& progress)
+{
+	const char* const text = progress.c_str();
+	char* end = nullptr;
+	const float percent = std::strtof(text, &end);
+	if (end == text || *end != 0 || !std::isfinite(percent))
+		return GameCenter::ACHIEVEMENT_EARNED;
+	return std::min(std::max(percent, 0.0f), GameCenter::ACHIEVEMENT_EARNED);
 }
 
 } // namespace
@@ -41,7 +53,7 @@ void GameLua::postHighscore(const lang::String& leaderboard, float score)
 		m_gameCenter->postHighscore(leaderboard, score);
 }
 
-void GameLua::unlockAchievement(const lang::String& achievement, const lang::String&)
+void GameLua::unlockAchievement(const lang::String& achievement, const lang::String& progress)
 {
 	if (!m_gameCenter || !isTrue(*this, "gameCenterEnabled"))
 		return;
@@ -50,7 +62,7 @@ void GameLua::unlockAchievement(const lang::String& achievement, const lang::Str
 		return;
 	const lua::LuaTable record = achievements.getTable(achievement);
 	if (record.isBoolean("completed") && !record.getBoolean("completed"))
-		m_gameCenter->unlockAchievement(achievement, ACHIEVEMENT_COMPLETE);
+		m_gameCenter->unlockAchievement(achievement, reportedPercent(progress));
 }
 
 void GameLua::initGameCenter()
@@ -247,6 +259,16 @@ void GameLua::showAchievementPopUp(const lang::String& achievement)
 	if (achievements.isBound() && achievements.isTable(achievement))
 		achievements.getTable(achievement).setBoolean("completed", true);
 	callScript("showAchievementPopUp", achievement);
+}
+
+void GameLua::setAchievementProgress(const lang::String& achievement, float percent)
+{
+	lua::LuaTable achievements = gameCenterTable("achievements");
+	if (!achievements.isBound() || !achievements.isTable(achievement))
+		return;
+	lua::LuaTable record = achievements.getTable(achievement);
+	if (!record.isNumber("percentComplete") || record.getNumber("percentComplete") < percent)
+		record.setNumber("percentComplete", percent);
 }
 
 void GameLua::getLeaderboardCategories()

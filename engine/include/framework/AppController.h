@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -128,8 +129,9 @@ void updateScrFunc();
 namespace framework
 {
 
-/** The process entry of an application: parses the command line, runs the platform application with an AppController, returns the exit code. */
-int runApplication(int argc, char** argv);
+/** The process entry of an application: parses the command line, runs the platform application with an AppController, returns the exit code.
+ *  name: what the application shows itself by from its start (its window's title and class); empty: the executable's file name. */
+int runApplication(int argc, char** argv, const std::string& name = std::string());
 
 } // framework
 

@@ -84,8 +84,8 @@ public:
 	virtual bool openURL(const std::string& url) = 0;
 	// Hears, on the main thread, of each URL that could not be opened, with why; null for none.
 	void setUrlFailureListener(std::function<void(const std::string& url, const std::string& reason)> listener) { m_urlFailureListener = std::move(listener); }
-	// The name the application shows itself by (its window's title): the program's until the
-	// game names itself.
+	// The name the application shows itself by (its window's title): the one the program gave at
+	// launch (LaunchOptions::name), until the game names itself in its own words.
 	virtual void setTitle(const std::string& title) { m_title = title; }
 	const std::string& title() const { return m_title; }
 	// A new GL context on the screen, not yet current; null when none can be made.

@@ -26,6 +26,9 @@ struct LaunchOptions
 	std::optional<LocalNotification> launchNotification;
 	// The executable's path as given (argv[0]).
 	std::string program;
+	// The name the application shows itself by from its start (its window's title and class),
+	// given by the program rather than its command line; empty: the executable's file name.
+	std::string name;
 	// --help or -h: show usage() and run nothing.
 	bool help = false;
 

@@ -2,6 +2,7 @@
 #include "SdlDrawable.h"
 #include "SdlKeys.h"
 #include "SdlLibrary.h"
+#include "SdlWindowClass.h"
 #include "WindowPicture.h"
 #include <platform/DisplayLink.h>
 #include <algorithm>
@@ -74,14 +75,18 @@ SdlApplication::SdlApplication(const LaunchOptions& options) :
 	sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 	sdl().SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 	// The player sizes the window as the desktop lets them; the picture keeps its proportions in it.
+	// It is shown once it bears the application's name as its class too, which the desktop reads
+	// as it first shows a window.
 	m_window = sdl().SDL_CreateWindow(title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-		WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+		WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
 	if (!m_window)
 	{
 		const std::string error = sdl().SDL_GetError();
 		sdl().SDL_Quit();
 		throw std::runtime_error("Can't open a window: " + error);
 	}
+	nameWindowClass(m_window, title());
+	sdl().SDL_ShowWindow(m_window);
 	m_display = std::make_unique<SdlDisplayWatch>(m_window);
 }
 

@@ -15,7 +15,7 @@ extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL
 	X(SDL_GL_MakeCurrent) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) \
 	X(SDL_GetCurrentVideoDriver) X(SDL_GetError) X(SDL_GetPerformanceCounter) X(SDL_GetPerformanceFrequency) X(SDL_GetWindowID) \
 	X(SDL_GetWindowSize) X(SDL_GetWindowWMInfo) X(SDL_Init) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_Quit) \
-	X(SDL_SetHint) X(SDL_SetWindowTitle) X(SDL_WaitEventTimeout)
+	X(SDL_SetHint) X(SDL_SetWindowTitle) X(SDL_ShowWindow) X(SDL_WaitEventTimeout)
 
 namespace platform {
 

@@ -42,6 +42,9 @@ public:
 		std::string description;
 	};
 
+	/** The percent at which an achievement is earned. */
+	static constexpr float ACHIEVEMENT_EARNED = 100.0f;
+
 	/** The lowest system version with a game service: 4.1. */
 	static const int MIN_SYSTEM_MAJOR = 4;
 	static const int MIN_SYSTEM_MINOR = 1;
@@ -68,7 +71,8 @@ public:
 	void loadAchievements();
 	void loadAchievementMetaData();
 	void postHighscore(const lang::String& leaderboard, double score);
-	/** percent 0 to 100. */
+	/** percent 0 to 100: at ACHIEVEMENT_EARNED the achievement is earned and the game shows it;
+	 *  short of it, the progress is kept and the game's record of it follows. */
 	void unlockAchievement(const lang::String& achievement, float percent);
 	/** Ranks first .. first + count - 1, counted from 1. */
 	void getLeaderboardScoresForRange(const lang::String& leaderboard, int first, int count);

@@ -299,8 +299,10 @@ public:
 	// Game service (script methods; GameLuaGameCenter.cpp). Each acts only while the game service
 	// is lent (setGameCenter); posting and unlocking also need "gameCenterEnabled".
 	void postHighscore(const lang::String& leaderboard, float score);
-	// The second argument is not used; the achievement is unlocked at 100 percent.
-	void unlockAchievement(const lang::String& achievement, const lang::String& unused);
+	// The second argument, when it holds a number, is how far the player is toward the achievement,
+	// in percent (kept within 0 to 100): short of 100 it is reported as progress. Anything else,
+	// such as an empty string, unlocks the achievement at 100 percent.
+	void unlockAchievement(const lang::String& achievement, const lang::String& progress);
 	void initGameCenter();
 	// Acts only when "gameCenter"."leaderboards" holds a record under the id.
 	void getLeaderboardScoresForRange(const lang::String& leaderboard, float first, float count);
@@ -326,6 +328,8 @@ public:
 	void setAchievementMetaData(lang::Array<AchievementData> achievements);
 	void highScoresPosted(const lang::String& leaderboard);
 	void showAchievementPopUp(const lang::String& achievement);
+	// Progress short of the whole that the service kept: the record's "percentComplete" rises to it.
+	void setAchievementProgress(const lang::String& achievement, float percent);
 	void getLeaderboardCategories();
 	void getAchievements();
 

@@ -17,7 +17,7 @@ static const int EXIT_USAGE = 2;
 // textures), in bytes.
 static const size_t START_HEAP_BYTES = size_t(20) << 20;
 
-int runApplication(int argc, char** argv)
+int runApplication(int argc, char** argv, const std::string& name)
 {
 	lang::LargePageHeap::reserve(START_HEAP_BYTES);
 	platform::LaunchOptions options;
@@ -30,6 +30,7 @@ int runApplication(int argc, char** argv)
 		std::fprintf(stderr, "%s (--help lists the options)\n", e.what());
 		return EXIT_USAGE;
 	}
+	options.name = name;
 	if (options.help)
 	{
 		std::fputs(platform::LaunchOptions::usage(options.program).c_str(), stdout);
