@@ -409,6 +409,15 @@ protected:
 	// The touches of the first drag, from its press to its release.
 	std::vector<platform::ScriptEvent> firstDrag;
 
+	PlayedFirstShot(const char* script, int release) : m_script(script), m_release(release) {}
+
+	void SetUp() override
+	{
+		PlayedGame::SetUp();
+		if (!IsSkipped())
+			playUntilRelease(m_script, m_release);
+	}
+
 	void playUntilRelease(const std::string& path, int release)
 	{
 		const platform::InputScript script = platform::InputScript::load(path);
@@ -457,6 +466,10 @@ protected:
 			++found;
 		return found;
 	}
+
+private:
+	const char* m_script;
+	int m_release;
 };
 
 /**
@@ -467,12 +480,7 @@ protected:
 class PlayedLevelOne : public PlayedFirstShot
 {
 protected:
-	void SetUp() override
-	{
-		PlayedGame::SetUp();
-		if (!IsSkipped())
-			playUntilRelease(SHIPPED_DATA_DIR "/run/headless.script", FIRST_RELEASE);
-	}
+	PlayedLevelOne() : PlayedFirstShot(SHIPPED_DATA_DIR "/run/headless.script", FIRST_RELEASE) {}
 };
 
 /** The first drag again, this many seconds after the first release. */
@@ -532,16 +540,21 @@ TEST_F(PlayedLevelOne, PiecesThatBreakAfterTheNextOrbIsTakenStillScore)
 const int WIN_FIRST_RELEASE = 119;
 const Point WIN_FIRST_LET_GO = {171, 607};
 
+// A point of the screen far from the launcher, where a tap can only be the orb's trick.
+const Point AWAY_FROM_THE_LAUNCHER = {900, 300};
+
 class WinningFirstShot : public PlayedFirstShot
 {
 protected:
-	void SetUp() override
-	{
-		PlayedGame::SetUp();
-		if (!IsSkipped())
-			playUntilRelease(LEVEL_WINS_DIR "/level_1.script", WIN_FIRST_RELEASE);
-	}
+	WinningFirstShot() : PlayedFirstShot(LEVEL_WINS_DIR "/level_1.script", WIN_FIRST_RELEASE) {}
 };
+
+// A case of a table by its own name.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+	return info.param.name;
+}
 
 struct TapPlace
 {
@@ -567,8 +580,8 @@ TEST_P(ATapWhileTheFirstOrbFlies, IsItsTrickWhereverItLands)
 
 INSTANTIATE_TEST_SUITE_P(Places, ATapWhileTheFirstOrbFlies,
 	::testing::Values(TapPlace{"WhereTheDragWasLetGo", WIN_FIRST_LET_GO}, TapPlace{"InFrontOfTheLauncher", {200, 560}},
-		TapPlace{"OnTheNextOrb", {240, 576}}, TapPlace{"AboveTheLauncher", {240, 490}}, TapPlace{"FarAway", {900, 300}}),
-	[](const ::testing::TestParamInfo<TapPlace>& info) { return std::string(info.param.name); });
+		TapPlace{"OnTheNextOrb", {240, 576}}, TapPlace{"AboveTheLauncher", {240, 490}}, TapPlace{"FarAway", AWAY_FROM_THE_LAUNCHER}),
+	caseName<TapPlace>);
 
 struct TapOnTheLauncher
 {
@@ -588,7 +601,7 @@ class ATapOnTheLauncher : public WinningFirstShot, public ::testing::WithParamIn
 TEST_P(ATapOnTheLauncher, FiresNothing)
 {
 	if (GetParam().trickFirst)
-		tapAt(WIN_FIRST_RELEASE + 24, {900, 300});
+		tapAt(WIN_FIRST_RELEASE + 24, AWAY_FROM_THE_LAUNCHER);
 	for (int i = 0; i < LONGEST_SHOT_FRAMES && !boolean(GetParam().after); ++i)
 		frames(1);
 	ASSERT_TRUE(boolean(GetParam().after)) << log;
@@ -605,13 +618,13 @@ INSTANTIATE_TEST_SUITE_P(Moments, ATapOnTheLauncher,
 	::testing::Values(TapOnTheLauncher{"AfterTheTrick", true, "world.game.specialUsed"},
 		TapOnTheLauncher{"AfterTheOrbHasStruck", false, "world.objects.world.orb_1.landed == true and world.game.state == 'flying'"},
 		TapOnTheLauncher{"AfterTheShotIsOver", false, "world.game.state == 'aiming'"}),
-	[](const ::testing::TestParamInfo<TapOnTheLauncher>& info) { return std::string(info.param.name); });
+	caseName<TapOnTheLauncher>);
 
 // Once the orb in the air has spent its trick, a drag from the next orb takes it and fires it,
 // while the first orb still flies free.
 TEST_F(WinningFirstShot, ADragOnTheNextOrbAfterTheTrickFiresIt)
 {
-	tapAt(WIN_FIRST_RELEASE + 24, {900, 300});
+	tapAt(WIN_FIRST_RELEASE + 24, AWAY_FROM_THE_LAUNCHER);
 	ASSERT_EQ("true false", text("tostring(world.game.specialUsed) .. ' ' .. tostring(world.objects.world.orb_1.landed == true)")) << log;
 	dragAgainFrom(refreshes + 1);
 	EXPECT_EQ(2, launches()) << log;

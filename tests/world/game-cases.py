@@ -743,16 +743,22 @@ def screens(case):
         expect(case.pixel("lost.png", (side, y)) == BUTTON_ORANGE, f"no button at {side}")
 
 
+def play_winning_script(case, level):
+    """The game's exit code and log after the level's recorded winning script, played to its last
+    event."""
+    with open(os.path.join(WINNING_SCRIPTS, level + ".script")) as f:
+        script = f.read()
+    frames = [int(line.split()[0]) for line in script.splitlines() if line.split() and not line.lstrip().startswith("#")]
+    return case.run(script, frames[-1] + 1)
+
+
 def every_tower(case):
     """"Every tower" (every level cleared) counts how far the player is: the share of the levels
     won, which the game service keeps from one run to the next and its achievements screen shows,
     the screen captured each time; levels won while the service kept nothing count at the next
     start."""
     def win(level):
-        with open(os.path.join(WINNING_SCRIPTS, level + ".script")) as f:
-            script = f.read()
-        frames = [int(line.split()[0]) for line in script.splitlines() if line.split() and not line.lstrip().startswith("#")]
-        code, log = case.run(script, frames[-1] + 1)
+        code, log = play_winning_script(case, level)
         expect(code == 0 and f"Level complete: {level} " in log, f"{level} was not won (exit code {code})", log)
 
     def shown(capture):
@@ -793,10 +799,7 @@ def won_level(case, level):
     """A level played from the menu to its end screen by its recorded input script, which ends with
     a capture of that screen: the level is won on the way, with no script error, and the saved high
     scores hold the score and stars the end screen shows."""
-    with open(os.path.join(WINNING_SCRIPTS, level + ".script")) as f:
-        script = f.read()
-    frames = [int(line.split()[0]) for line in script.splitlines() if line.split() and not line.lstrip().startswith("#")]
-    code, log = case.run(script, frames[-1] + 1)
+    code, log = play_winning_script(case, level)
     expect(code == 0, f"exit code {code}", log)
     won = re.findall(r"^Level complete: " + re.escape(level) + r" score (\d+), (\d) stars$", log, re.M)
     expect(len(won) == 1, f"{level} was not won", log)
